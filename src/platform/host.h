@@ -1,0 +1,41 @@
+#pragma once
+// What a Machine needs of the world it runs in. Two hosts: SdlHost (a window, an audio device,
+// real time) and HeadlessHost (no devices, model time flat out, key scripts).
+
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string_view>
+
+namespace hoplark {
+
+class Machine;
+
+// Where the game is when the Machine hands the host a moment of model time.
+enum class SyncPoint {
+  Busy,     // model time passed in a delay loop or another busy step
+  Poll,     // a key poll that is not a key wait (draining typed-ahead keys)
+  KeyWait,  // a key poll of a key wait: the title, a record screen, the won screen, the play
+            // loop's key wait, line input
+  Waiting,  // inside a pause: a foreground tune, a full sound queue, sleepOrKey, a frame wait
+};
+
+class Host {
+ public:
+  static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
+
+  virtual ~Host() = default;
+  // Model time has advanced to machine.now(): deliver due input, keep pace with the world. May
+  // throw ProgramEnd (the window closed, a script's quit, the idle limit).
+  virtual void sync(Machine& machine, SyncPoint point) = 0;
+  // The next model time at which the host wants sync to be called even if nothing polls.
+  virtual std::int64_t deadline() const { return kNever; }
+  // A frame boundary was reached and the picture changed since the last frame presented.
+  virtual void present(Machine& /*machine*/) {}
+  // Samples the speaker played, 48 kHz mono, as model time advanced (only when synthesising).
+  virtual void audio(std::span<const std::int16_t> /*samples*/) {}
+  // A service stopped the game: show the message until a key or until the window closes.
+  virtual void showFatal(Machine& /*machine*/, std::string_view /*message*/) {}
+};
+
+}  // namespace hoplark

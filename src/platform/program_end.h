@@ -1,0 +1,31 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+namespace hoplark {
+
+// Exit statuses of the program.
+enum ExitStatus : int {
+  kExitEnded = 0,      // the game ended: any ending, a script's quit, the window closed
+  kExitFatal = 1,      // a service stopped the game with its message
+  kExitUsage = 2,      // a wrong option or key script
+  kExitIdleLimit = 3,  // a headless run that waited at a key wait past its idle limit
+};
+
+// Thrown by quitGame and by the hosts to end the program; caught in main only, so that files
+// close and devices are released by destructors on the way out.
+struct ProgramEnd {
+  int status = kExitEnded;
+};
+
+// A service's fatal condition, such as "Illegal function call". Ends the program with status 1.
+class FatalError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
+inline constexpr const char* kInputPastEnd = "Input past end of file";
+
+}  // namespace hoplark

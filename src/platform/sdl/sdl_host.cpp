@@ -1,0 +1,2 @@
+// Placeholder: being written.
+#include "platform/sdl/sdl_host.h"

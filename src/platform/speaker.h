@@ -1,0 +1,54 @@
+#pragma once
+// The speaker: a queue of tones and rests in model time, and the synthesiser that turns what it
+// played into 48 kHz PCM. Timing only; waiting is the Machine's business.
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+#include "platform/music_macro.h"
+
+namespace hoplark {
+
+class Speaker {
+ public:
+  static constexpr int kQueueEntries = 38;
+  static constexpr int kSampleRate = 48000;
+
+  MusicState& musicState() { return state_; }
+  const MusicState& musicState() const { return state_; }
+
+  // Entries queued and not yet finished at model time `now` (the one sounding counts).
+  int queued(std::int64_t now) const;
+  // Model time at which all queued sound has ended (now when nothing is queued).
+  std::int64_t endOfQueue(std::int64_t now) const;
+  // Model time at which the next entry finishes, freeing a place in the queue.
+  std::int64_t nextEntryEnd(std::int64_t now) const;
+  // Appends an entry that starts when the queue before it has ended, or at `now`.
+  void enqueue(std::int64_t now, const SoundEntry& entry);
+  // Stops the sound at `now` and empties the queue.
+  void silence(std::int64_t now);
+
+  // Everything scheduled so far, with start times: for tests of the game's sound.
+  struct Scheduled {
+    std::int64_t start = 0;
+    SoundEntry entry;
+  };
+  const std::vector<Scheduled>& history() const { return history_; }
+
+  // Synthesis: appends the samples from the last rendered one up to model time `until`.
+  // Volume 0..100. A band-limited square wave, free of DC, peak at most half of full scale.
+  void setVolume(int percent);
+  void render(std::int64_t until, std::vector<std::int16_t>& out);
+
+ private:
+  MusicState state_;
+  std::vector<Scheduled> history_;
+  // Implementation state of the queue and the synthesiser lives below; see speaker.cpp.
+  std::deque<Scheduled> pending_;
+  std::int64_t renderedSamples_ = 0;
+  double phase_ = 0;
+  int volume_ = 100;
+};
+
+}  // namespace hoplark

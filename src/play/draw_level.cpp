@@ -1,0 +1,8 @@
+#include "play/draw_level.h"
+
+#include "platform/machine.h"
+
+// Placeholder: being written.
+namespace hoplark {
+void drawLevel(Game&) {}
+}  // namespace hoplark

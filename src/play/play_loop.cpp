@@ -1,0 +1,10 @@
+#include "play/play_loop.h"
+
+#include "platform/machine.h"
+
+// Placeholder: being written.
+namespace hoplark {
+PlayOutcome playLoop(Game& g) {
+  g.m.quitGame();
+}
+}  // namespace hoplark

@@ -1,0 +1,8 @@
+#include "play/spark.h"
+
+#include "platform/machine.h"
+
+// Placeholder: being written.
+namespace hoplark {
+void sparkTick(Game&) {}
+}  // namespace hoplark
