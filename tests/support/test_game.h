@@ -1,0 +1,78 @@
+#pragma once
+// A game on a headless Machine for tests: a key script (or none), a fixed start time and seed.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/game_state.h"
+#include "game/sequence.h"
+#include "platform/headless/headless_host.h"
+#include "platform/key_script.h"
+#include "platform/machine.h"
+
+namespace hoplark::testing {
+
+inline MachineConfig testConfig(const std::filesystem::path& folder = ".") {
+  MachineConfig config;
+  config.startCentis = 12 * 360000;  // noon
+  config.seed = 1;
+  config.folder = folder;
+  return config;
+}
+
+struct TestGame {
+  explicit TestGame(const std::string& script = "", MachineConfig config = testConfig(),
+                    double idleExitSeconds = 30)
+      : host(HeadlessOptions{parseKeyScript(script, "test script"), idleExitSeconds, nullptr}),
+        machine(host, std::move(config)),
+        game{machine, {}} {}
+
+  // Runs the whole game from start-up; returns the exit status.
+  int run() {
+    try {
+      runGame(game);
+    } catch (const ProgramEnd& end) {
+      return end.status;
+    } catch (const FatalError& error) {
+      fatalMessage = error.what();
+      return kExitFatal;
+    }
+  }
+
+  // Runs any part of the game; returns the exit status, or -1 when `part` returned.
+  template <typename Part>
+  int runPart(Part&& part) {
+    try {
+      part(game);
+    } catch (const ProgramEnd& end) {
+      return end.status;
+    } catch (const FatalError& error) {
+      fatalMessage = error.what();
+      return kExitFatal;
+    }
+    return -1;
+  }
+
+  // Feeds a key text straight into the type-ahead buffer.
+  void type(std::string_view text) {
+    for (char c : text) machine.keyboard().press(KeyPress{std::string(1, c), 0, {}});
+  }
+
+  GameState& s() { return game.s; }
+
+  HeadlessHost host;
+  Machine machine;
+  Game game;
+  std::string fatalMessage;
+};
+
+// Fills the playfield from rows of text, the first given row becoming `firstRow`.
+inline void loadRows(Playfield& field, const std::vector<std::string>& rows, int firstRow = 1) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    field.setRow(firstRow + static_cast<int>(i), rows[i]);
+  }
+}
+
+}  // namespace hoplark::testing
