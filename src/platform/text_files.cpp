@@ -1,25 +1,239 @@
 #include "platform/text_files.h"
 
-// Placeholder: being written.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <system_error>
+
+#include "platform/input_items.h"
+#include "platform/number_text.h"
+
 namespace hoplark {
+
+namespace {
+
+constexpr int kEnd = EOF;
+
+bool isBlank(int c) {
+  return c == ' ' || c == '\t';
+}
+
+bool isLineEnd(int c) {
+  return c == '\r' || c == '\n';
+}
+
+std::string reason(int error) {
+  return std::generic_category().message(error);
+}
+
+// Makes a finished rename survive a power cut: the folder's entry is on disk too.
+void syncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Reading works a character at a time with one character of look-ahead (ungetc).
+
+int skipBlanks(std::FILE* file) {
+  int c = std::getc(file);
+  while (isBlank(c)) c = std::getc(file);
+  if (c != kEnd) std::ungetc(c, file);
+  return c;
+}
+
+// Consumes one line end if one is next: CR LF, a lone CR or a lone LF.
+void consumeLineEnd(std::FILE* file) {
+  const int c = std::getc(file);
+  if (c == '\r') {
+    const int next = std::getc(file);
+    if (next != '\n' && next != kEnd) std::ungetc(next, file);
+  } else if (c != '\n' && c != kEnd) {
+    std::ungetc(c, file);
+  }
+}
+
+// Discards everything up to and including the next comma or line end.
+void skipPastSeparator(std::FILE* file) {
+  for (int c = std::getc(file); c != kEnd; c = std::getc(file)) {
+    if (c == ',') return;
+    if (isLineEnd(c)) {
+      std::ungetc(c, file);
+      consumeLineEnd(file);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
 TextFiles::TextFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
-TextFiles::~TextFiles() = default;
-bool TextFiles::openInput(std::string_view) {
-  return false;
+
+TextFiles::~TextFiles() {
+  abandon();
 }
-bool TextFiles::openOutput(std::string_view) {
-  return false;
-}
-void TextFiles::writeLine(std::string_view) {}
-void TextFiles::writeNumber(float) {}
-ReadStatus TextFiles::readItem(std::string&) {
-  return ReadStatus::EndOfFile;
-}
-ReadStatus TextFiles::readItem(float&) {
-  return ReadStatus::EndOfFile;
-}
-bool TextFiles::closeFile() {
+
+bool TextFiles::openInput(std::string_view name) {
+  closeFile();
+  error_.clear();
+  const std::filesystem::path path = folder_ / name;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error_ = std::string(name) + ": " + reason(errno);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(::fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    std::fclose(file);
+    error_ = std::string(name) + ": " + reason(error);
+    return false;
+  }
+  file_ = file;
+  writing_ = false;
   return true;
 }
-void TextFiles::abandon() {}
+
+bool TextFiles::openOutput(std::string_view name) {
+  closeFile();
+  error_.clear();
+  target_ = folder_ / name;
+  temp_ = target_;
+  temp_.replace_filename("." + target_.filename().string() + ".tmp-" + std::to_string(::getpid()));
+  // A file the player made read-only stays as it is; a writable one keeps its permissions.
+  struct stat old {};
+  const bool exists = ::stat(target_.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) {
+    error_ = std::string(name) + ": " + reason(EISDIR);
+    return false;
+  }
+  if (exists && ::access(target_.c_str(), W_OK) != 0) {
+    error_ = std::string(name) + ": " + reason(errno);
+    return false;
+  }
+  std::FILE* file = std::fopen(temp_.c_str(), "wb");
+  if (!file) {
+    error_ = std::string(name) + ": " + reason(errno);
+    return false;
+  }
+  if (exists) ::fchmod(::fileno(file), old.st_mode & 07777);
+  file_ = file;
+  writing_ = true;
+  writeFailed_ = false;
+  return true;
+}
+
+void TextFiles::writeLine(std::string_view text) {
+  if (!file_ || !writing_) {
+    error_ = "no file is open for writing";
+    return;
+  }
+  if (writeFailed_) return;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), file_) == text.size() &&
+                  std::fwrite("\r\n", 1, 2, file_) == 2;
+  if (!ok) {
+    writeFailed_ = true;
+    error_ = target_.filename().string() + ": " + reason(errno);
+  }
+}
+
+void TextFiles::writeNumber(float value) {
+  writeLine(numberText(value) + " ");
+}
+
+ReadStatus TextFiles::readItem(std::string& text) {
+  text.clear();
+  if (!file_ || writing_) {
+    error_ = "no file is open for reading";
+    return ReadStatus::EndOfFile;
+  }
+  int c = skipBlanks(file_);
+  if (c == kEnd) return ReadStatus::EndOfFile;
+  if (c == '"') {
+    std::getc(file_);
+    for (c = std::getc(file_); c != kEnd && c != '"' && !isLineEnd(c); c = std::getc(file_)) {
+      text += static_cast<char>(c);
+    }
+    // An unclosed quote ends at the line end; anything after the closing quote is dropped.
+    if (isLineEnd(c)) std::ungetc(c, file_);
+    skipPastSeparator(file_);
+    return ReadStatus::Ok;
+  }
+  for (c = std::getc(file_); c != kEnd && c != ',' && !isLineEnd(c); c = std::getc(file_)) {
+    text += static_cast<char>(c);
+  }
+  if (isLineEnd(c)) {
+    std::ungetc(c, file_);
+    consumeLineEnd(file_);
+  }
+  while (!text.empty() && isBlank(text.back())) text.pop_back();
+  return ReadStatus::Ok;
+}
+
+ReadStatus TextFiles::readItem(float& number) {
+  number = 0;
+  if (!file_ || writing_) {
+    error_ = "no file is open for reading";
+    return ReadStatus::EndOfFile;
+  }
+  int c = skipBlanks(file_);
+  if (c == kEnd) return ReadStatus::EndOfFile;
+  std::string field;
+  for (c = std::getc(file_); c != kEnd && c != ',' && !isBlank(c) && !isLineEnd(c);
+       c = std::getc(file_)) {
+    field += static_cast<char>(c);
+  }
+  if (c != kEnd) std::ungetc(c, file_);
+  const std::optional<float> value = parseNumberItem(field);
+  if (!value) {
+    // The rest of a bad item goes with it, so the next item starts where it should.
+    skipPastSeparator(file_);
+    return ReadStatus::NotANumber;
+  }
+  number = *value;
+  // Blanks after a number may lead to the separator or to the next item on the same line.
+  c = skipBlanks(file_);
+  if (c == ',') {
+    std::getc(file_);
+  } else if (isLineEnd(c)) {
+    consumeLineEnd(file_);
+  }
+  return ReadStatus::Ok;
+}
+
+bool TextFiles::closeFile() {
+  if (!file_) return true;
+  std::FILE* file = file_;
+  file_ = nullptr;
+  if (!writing_) {
+    std::fclose(file);
+    return true;
+  }
+  writing_ = false;
+  int error = 0;
+  if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) error = errno;
+  if (std::fclose(file) != 0 && error == 0) error = errno;
+  if (writeFailed_ && error == 0) error = EIO;
+  if (error == 0 && std::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
+  if (error != 0) {
+    if (!writeFailed_) error_ = target_.filename().string() + ": " + reason(error);
+    std::remove(temp_.c_str());
+    return false;
+  }
+  syncFolder(target_.parent_path().empty() ? "." : target_.parent_path());
+  return true;
+}
+
+void TextFiles::abandon() {
+  if (!file_) return;
+  std::fclose(file_);
+  file_ = nullptr;
+  if (writing_) std::remove(temp_.c_str());
+  writing_ = false;
+}
+
 }  // namespace hoplark

@@ -55,9 +55,13 @@ struct TestGame {
     return -1;
   }
 
-  // Feeds a key text straight into the type-ahead buffer.
+  // Presses the keys of a text with every lock and shift off, as a script's keys are pressed.
   void type(std::string_view text) {
-    for (char c : text) machine.keyboard().press(KeyPress{std::string(1, c), 0, {}});
+    for (char c : text) {
+      if (auto press = keyPressFor(ScriptKey{ScriptKey::Kind::Char, c, 0}, {})) {
+        machine.keyboard().press(*press);
+      }
+    }
   }
 
   GameState& s() { return game.s; }
