@@ -105,6 +105,7 @@ class Machine {
   float randomUnit() { return random_.unit(); }
 
   // --- Text files -------------------------------------------------------------------------
+  bool fileExists(std::string_view name) const { return files_.exists(name); }
   bool openInput(std::string_view name) { return files_.openInput(name); }
   bool openOutput(std::string_view name) { return files_.openOutput(name); }
   void writeLine(std::string_view text) { files_.writeLine(text); }

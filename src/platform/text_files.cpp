@@ -73,6 +73,12 @@ void skipPastSeparator(std::FILE* file) {
 
 TextFiles::TextFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
 
+bool TextFiles::exists(std::string_view name) const {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(folder_ / name, error);
+  return status.type() != std::filesystem::file_type::not_found;
+}
+
 TextFiles::~TextFiles() {
   abandon();
 }

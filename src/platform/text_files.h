@@ -17,6 +17,8 @@ class TextFiles {
   TextFiles(const TextFiles&) = delete;
   TextFiles& operator=(const TextFiles&) = delete;
 
+  // Whether anything of that name stands in the folder (a file, a folder, a broken link).
+  bool exists(std::string_view name) const;
   // Opens a file for reading; false when it is missing or cannot be read (the reason in error()).
   bool openInput(std::string_view name);
   // Opens a file for writing. The contents go to a new file beside it that closeFile flushes to
