@@ -82,6 +82,14 @@ class Screen {
  private:
   void putGlyph(std::uint8_t code);
   void newLine();
+  void scrollUp();
+  void horizontalSpan(int y, int xa, int xb, std::uint8_t colour);
+  void verticalSpan(int x, int ya, int yb, std::uint8_t colour);
+  // The colour index shown at position `index` (row by row) with the display start applied.
+  std::uint8_t shownIndex(int index) const {
+    const int at = index + 4 * displayStart_;
+    return at < kWidth * kHeight ? pixels_[at] : 0;
+  }
 
   std::array<std::uint8_t, kWidth * kHeight> pixels_{};
   std::array<Rgb6, 256> palette_{};
