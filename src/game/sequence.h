@@ -23,6 +23,11 @@ enum class Step {
 void startUp(Game& g);
 // Runs one step and names the next.
 Step runStep(Game& g, Step step);
+// The level cycle. With a life left the level starts, otherwise the game is over.
+Step livesCheck(Game& g);
+// A level start up to the play loop: the level drawn, the figure on its start cell after the
+// rising tones, the bonus countdown running, the status line shown.
+void startLevel(Game& g);
 // Start-up, then the steps from the title on, until an ending ends the program.
 [[noreturn]] void runGame(Game& g);
 
