@@ -23,7 +23,7 @@ bool isTypedCharacter(const std::string& key) {
 
 float Machine::readNumber() {
   for (;;) {
-    if (const std::optional<float> value = parseNumberItem(readLine(true))) return *value;
+    if (const std::optional<float> value = parseNumberItem(readLine())) return *value;
     printText(kRedo, true);
   }
 }
@@ -31,14 +31,14 @@ float Machine::readNumber() {
 std::string Machine::readText(std::string_view prompt) {
   for (;;) {
     printText(prompt);
-    if (std::optional<std::string> text = parseTextLine(readLine(false))) return *text;
+    if (std::optional<std::string> text = parseTextLine(readLine())) return *text;
     printText(kRedo, true);
   }
 }
 
 // Reads keys until Enter, echoing them in the text colour at the cursor. Backspace takes back the
 // last character and blanks its cell, also when it stands at the end of the row above.
-std::string Machine::readLine(bool /*numeric*/) {
+std::string Machine::readLine() {
   std::string line;
   for (;;) {
     const std::string key = pollKey(true);

@@ -19,15 +19,26 @@ int colourIndex(float colour) {
 
 Machine::Machine(Host& host, MachineConfig config)
     : host_(host), config_(std::move(config)), files_(config_.folder) {
-  delayCountCost_ = micros(kDelayCountMicros);
-  pollCost_ = micros(kPollMicros);
-  nextFrameTime_ = micros(1e6 / kFrameHz);
+  delayCountCost_ = cost(kDelayCountMicros);
+  pollCost_ = cost(kPollMicros);
+  nextFrameTime_ = frameTime(1);
   speaker_.setVolume(config_.volume);
   hostDeadline_ = std::min(nextFrameTime_, host_.deadline());
 }
 
-std::int64_t Machine::micros(double modelMicros) const {
-  return std::max<std::int64_t>(0, std::llround(modelMicros * config_.pace));
+// The pace scales the busy costs of the modelled processor; lengths of time (tones, pauses,
+// the periodic event, frames) are what they are.
+std::int64_t Machine::cost(double modelMicros) const {
+  return std::max<std::int64_t>(0, roundInt64(modelMicros * config_.pace));
+}
+
+std::int64_t Machine::duration(double seconds) {
+  constexpr double kLongest = 1099511627776.0;  // 2^40 us, about 12.7 days
+  return roundInt64(std::clamp(seconds * 1e6, 0.0, kLongest));
+}
+
+std::int64_t Machine::frameTime(std::int64_t frame) {
+  return roundInt64(static_cast<double>(frame) * 1e6 / kFrameHz);
 }
 
 // --- Time -------------------------------------------------------------------------------------
@@ -41,7 +52,7 @@ void Machine::reachHost(SyncPoint point) {
     }
     while (nextFrameTime_ <= now_) {
       ++frameIndex_;
-      nextFrameTime_ = micros(static_cast<double>(frameIndex_) * 1e6 / kFrameHz);
+      nextFrameTime_ = frameTime(frameIndex_);
     }
   }
   flushAudio();
@@ -86,7 +97,7 @@ void Machine::emptyLoop(float counts) {
 }
 
 void Machine::sleepOrKey(float seconds) {
-  waitUntil(now_ + micros(static_cast<double>(seconds) * 1e6), true, true);
+  waitUntil(now_ + duration(seconds), true, true);
   serviceEvents();
 }
 
@@ -98,7 +109,7 @@ void Machine::waitFrame() {
 void Machine::definePeriodicEvent(float seconds, std::function<void()> handler) {
   periodic_.defined = true;
   periodic_.enabled = false;
-  periodic_.period = std::max<std::int64_t>(1, micros(static_cast<double>(seconds) * 1e6));
+  periodic_.period = std::max<std::int64_t>(1, duration(seconds));
   periodic_.handler = std::move(handler);
 }
 
@@ -227,7 +238,7 @@ void Machine::playTone(float hz, float ticks) {
   const int frequency = roundInt(hz);
   if (frequency < 37 || frequency > 32767 || !(ticks >= 0)) fatal(kIllegalFunctionCall);
   if (speaker_.musicState().foreground) waitUntil(speaker_.endOfQueue(now_), false, false);
-  const auto length = micros(static_cast<double>(ticks) * kClockTickSeconds * 1e6);
+  const auto length = duration(static_cast<double>(ticks) * kClockTickSeconds);
   enqueueSound({static_cast<float>(frequency), length});
   serviceEvents();
 }
@@ -258,18 +269,25 @@ float Machine::readItemNumber() {
 
 // --- Ending -----------------------------------------------------------------------------------
 
+// Silences the speaker and lets the sound's last edge fade out into the audio output.
+void Machine::silenceSpeaker() {
+  speaker_.silence(now_);
+  if (!config_.synthesize) return;
+  audioBuffer_.clear();
+  speaker_.render(now_ + Speaker::kTailMicros, audioBuffer_);
+  if (!audioBuffer_.empty()) host_.audio(audioBuffer_);
+}
+
 void Machine::endProgram(int status) {
   files_.closeFile();
-  speaker_.silence(now_);
-  flushAudio();
+  silenceSpeaker();
   displayRestored_ = true;
   throw ProgramEnd{status};
 }
 
 void Machine::fatal(const std::string& message) {
   files_.abandon();
-  speaker_.silence(now_);
-  flushAudio();
+  silenceSpeaker();
   throw FatalError(message);
 }
 

@@ -23,7 +23,7 @@
 namespace hoplark {
 
 struct MachineConfig {
-  double pace = 1.0;                   // scales every model cost
+  double pace = 1.0;                   // scales the busy costs: delay counts and key polls
   std::int64_t startCentis = 0;        // time of day at start, in 1/100 s
   std::optional<std::uint32_t> seed;   // replaces the clock reading the game seeds with
   std::filesystem::path folder = ".";  // where the game's files live
@@ -154,8 +154,11 @@ class Machine {
   void reachHost(SyncPoint point);
   bool eventDue() const;
   void enqueueSound(const SoundEntry& entry);
-  std::int64_t micros(double modelMicros) const;
-  std::string readLine(bool numeric);
+  std::int64_t cost(double modelMicros) const;
+  static std::int64_t duration(double seconds);
+  static std::int64_t frameTime(std::int64_t frame);
+  void silenceSpeaker();
+  std::string readLine();
 
   Host& host_;
   MachineConfig config_;

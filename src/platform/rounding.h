@@ -26,6 +26,15 @@ inline std::optional<std::int32_t> roundToInt32(float value) {
   return static_cast<std::int32_t>(r);
 }
 
+// Rounds a double to the nearest 64-bit integer, ties to even; saturates beyond +-2^62.
+inline std::int64_t roundInt64(double value) {
+  if (std::isnan(value)) return 0;
+  constexpr double kLimit = 4611686018427387904.0;  // 2^62
+  if (value >= kLimit) return static_cast<std::int64_t>(kLimit);
+  if (value <= -kLimit) return -static_cast<std::int64_t>(kLimit);
+  return static_cast<std::int64_t>(std::nearbyint(value));
+}
+
 // Integer division as the game uses it: the dividend rounded to 32 bits, the quotient truncated.
 inline int intDivide(float dividend, int divisor) {
   return roundInt(dividend) / divisor;
