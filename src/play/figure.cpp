@@ -1,5 +1,7 @@
 #include "play/figure.h"
 
+#include <algorithm>
+
 #include "fx/sounds.h"
 #include "platform/machine.h"
 #include "play/spark.h"
@@ -28,17 +30,20 @@ void drawPlayer(Game& g, float px, float py) {
   if (s.figureReset == 1) s.figureSaved = 0;
   const float x0 = px - 8;
   const float y0 = py - 16;
+  // A jump from the third row rises past the top of the screen: the box is cut at the top edge,
+  // and only its part on the screen is saved and restored.
+  const float top = std::max(y0, 0.0f);
   if (s.figureSaved == 0) {
     s.figureSaved = 1;
     s.figureSavedX = x0;
-    s.figureSavedY = y0;
-    g.m.saveRect(x0, y0, x0 + 15, y0 + 15, s.figureBackground);
+    s.figureSavedY = top;
+    g.m.saveRect(x0, top, x0 + 15, y0 + 15, s.figureBackground);
   }
   g.m.restoreRect(s.figureSavedX, s.figureSavedY, s.figureBackground);
   // Saved before drawing, so the buffer never holds the figure itself.
   s.figureSavedX = x0;
-  s.figureSavedY = y0;
-  g.m.saveRect(x0, y0, x0 + 15, y0 + 15, s.figureBackground);
+  s.figureSavedY = top;
+  g.m.saveRect(x0, top, x0 + 15, y0 + 15, s.figureBackground);
   s.legPhase += 0.5f;
   if (s.legPhase == 4) s.legPhase = 0;
   drawFigure(g.m, x0, y0, s.legPhase);

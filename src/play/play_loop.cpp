@@ -1,10 +1,19 @@
 #include "play/play_loop.h"
 
-#include "platform/machine.h"
+#include "play/items.h"
+#include "play/play_pass.h"
 
-// Placeholder: being written.
 namespace hoplark {
+
 PlayOutcome playLoop(Game& g) {
-  g.m.quitGame();
+  // No jump or rope ride carries over into a new level or a new life.
+  g.s.jumpState = 0;
+  for (;;) {
+    if (const auto outcome = playPass(g)) {
+      if (*outcome == PlayOutcome::LevelDone) completeLevel(g);
+      return *outcome;
+    }
+  }
 }
+
 }  // namespace hoplark
