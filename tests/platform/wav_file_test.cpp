@@ -10,19 +10,17 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_folder.h"
+
 namespace hoplark {
 namespace {
 
 namespace fs = std::filesystem;
 
 struct WavFileTest : ::testing::Test {
-  fs::path folder = fs::path(HOPLARK_TEST_OUTPUT_DIR) / "wav_file_test";
+  testing::ScratchFolder scratch;
+  fs::path folder = scratch.path();
   fs::path path = folder / "sound.wav";
-
-  void SetUp() override {
-    fs::remove_all(folder);
-    fs::create_directories(folder);
-  }
 
   std::vector<unsigned char> bytes() const {
     std::ifstream in(path, std::ios::binary);
