@@ -1,7 +1,65 @@
-// Placeholder: being written.
+// How fast the Machine runs without devices: model seconds per wall second in the two loops the
+// game spends its time in.
+
 #include <benchmark/benchmark.h>
 
-static void BM_Nothing(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(state.iterations());
+#include "platform/headless/headless_host.h"
+#include "platform/machine.h"
+#include "platform/saved_rect.h"
+
+namespace hoplark {
+namespace {
+
+// A headless Machine with nothing to play and no idle limit to reach.
+struct BenchMachine {
+  BenchMachine() : host(HeadlessOptions{{}, 1e9, nullptr}), machine(host, config()) {
+    machine.openScreen();
+  }
+  static MachineConfig config() {
+    MachineConfig c;
+    c.startCentis = 12 * 360000;
+    c.seed = 1;
+    return c;
+  }
+  HeadlessHost host;
+  Machine machine;
+};
+
+void reportPace(benchmark::State& state, const Machine& machine, std::int64_t startMicros) {
+  state.counters["model_s_per_real_s"] = benchmark::Counter(
+      static_cast<double>(machine.now() - startMicros) / 1e6, benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Nothing);
+
+// A key wait: the title, a record screen, the play loop standing still.
+void BM_KeyWait(benchmark::State& state) {
+  BenchMachine b;
+  const std::int64_t start = b.machine.now();
+  for (auto _ : state) benchmark::DoNotOptimize(b.machine.pollKey(true));
+  reportPace(state, b.machine, start);
+}
+BENCHMARK(BM_KeyWait)->UseRealTime();
+
+// One figure step: the pacing delay, the pixels under the figure put back and saved again, the
+// figure drawn.
+void BM_FigureStep(benchmark::State& state) {
+  BenchMachine b;
+  Machine& m = b.machine;
+  SavedRect under;
+  m.saveRect(152, 84, 167, 99, under);
+  const std::int64_t start = m.now();
+  float x = 152;
+  for (auto _ : state) {
+    m.emptyLoop(500);
+    m.restoreRect(x, 84, under);
+    x = x >= 296 ? 8 : x + 2;
+    m.saveRect(x, 84, x + 15, 99, under);
+    m.fillBox(x + 4, 84, x + 11, 91, 14);
+    m.fillBox(x + 6, 92, x + 9, 95, 4);
+    m.fillBox(x + 5, 96, x + 10, 99, 1);
+  }
+  reportPace(state, m, start);
+}
+BENCHMARK(BM_FigureStep)->UseRealTime();
+
+}  // namespace
+}  // namespace hoplark

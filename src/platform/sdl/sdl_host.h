@@ -1,2 +1,92 @@
 #pragma once
-// Placeholder: being written.
+// The window host: a window showing the picture, an audio device playing the speaker, the
+// keyboard, and model time kept close to real time.
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string_view>
+
+#include "platform/host.h"
+#include "platform/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/script_player.h"
+
+union SDL_Event;
+
+namespace hoplark {
+
+class SdlAudio;
+class SdlVideo;
+class WavWriter;
+
+struct SdlHostOptions {
+  int scale = 3;  // the window is scale times 320x240 (320x200 with square pixels)
+  bool fullscreen = false;
+  bool aspect = true;                   // each pixel 1.2 times as tall as wide
+  bool sound = true;                    // open an audio device
+  std::optional<KeyScript> script;      // played into the live game
+  KeyScriptWriter* recorder = nullptr;  // receives every key and every lock or shift change
+  WavWriter* wav = nullptr;             // receives the speaker's samples
+};
+
+// No window could be opened.
+class SdlHostError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class SdlHost : public Host {
+ public:
+  explicit SdlHost(SdlHostOptions options);
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  // Whether an audio device is playing: the Machine then synthesises its sound.
+  bool soundOpen() const;
+
+  void sync(Machine& machine, SyncPoint point) override;
+  std::int64_t deadline() const override;
+  void present(Machine& machine) override;
+  void audio(std::span<const std::int16_t> samples) override;
+  void showFatal(Machine& machine, std::string_view message) override;
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  struct Session;
+
+  // Each returns whether a key went into the keyboard.
+  bool pumpEvents(Machine& machine);
+  bool handleEvent(Machine& machine, const SDL_Event& event);
+  bool handleKeyDown(Machine& machine, const SDL_Event& event);
+  bool handleText(Machine& machine, const char* text);
+  bool deliver(Machine& machine, const ScriptKey& key);
+  // Takes the lock and shift states in force, recording each change.
+  void noteState(Machine& machine, std::uint16_t modifiers);
+  [[noreturn]] void windowClosed(Machine& machine);
+
+  void keepPace(Machine& machine, Clock::duration aheadLimit);
+  std::int64_t samplesAhead() const;
+  void sleepUntil(Machine& machine, Clock::time_point target);
+
+  SdlHostOptions options_;
+  std::unique_ptr<Session> session_;
+  std::unique_ptr<SdlVideo> video_;
+  std::unique_ptr<SdlAudio> audio_;
+  std::optional<ScriptPlayer> player_;
+
+  ShiftState state_;
+  char textAlreadySent_ = 0;
+
+  Clock::time_point lastPump_;
+  std::int64_t samplesHeard_ = 0;
+  bool anchored_ = false;
+  Clock::time_point anchorReal_;
+  std::int64_t anchorModel_ = 0;
+};
+
+}  // namespace hoplark
