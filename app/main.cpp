@@ -1,10 +1,10 @@
-// The program: the command line, a host, a Machine, the game; the dumps at exit.
+// The program: the command line and the settings file, a host, a Machine, the game; the dumps
+// at exit.
 
 #include <bit>
 #include <chrono>
 #include <ctime>
 #include <exception>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -13,13 +13,14 @@
 
 #include "game/game_state.h"
 #include "game/sequence.h"
-#include "platform/dumps.h"
+#include "outputs.h"
 #include "platform/headless/headless_host.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/options.h"
 #include "platform/sdl/sdl_host.h"
-#include "platform/wav_file.h"
+#include "platform/settings.h"
+#include "settings_file.h"
 
 namespace {
 
@@ -48,38 +49,6 @@ std::uint32_t clockSeed(std::int64_t startCentis) {
   return std::bit_cast<std::uint32_t>(Machine(host, config).secondsSinceMidnight());
 }
 
-// Everything the run writes besides the score file, opened before the game starts so that a
-// file that cannot be written is known at once and not after a whole game.
-struct Outputs {
-  WavWriter wav;
-  bool wavOpen = false;
-  std::ofstream recordFile;
-  std::optional<KeyScriptWriter> recorder;
-};
-
-bool reportWriteFailure(const std::string& what, const std::string& path) {
-  std::cerr << "hoplark: cannot write the " << what << " " << path << "\n";
-  return false;
-}
-
-// Writes the dumps the options asked for; false when any of them failed.
-bool writeDumps(const Options& options, Machine& machine, Outputs& out) {
-  bool ok = true;
-  if (!options.screenshot.empty() && !writeScreenshot(machine.screen(), options.screenshot)) {
-    ok = reportWriteFailure("screenshot", options.screenshot);
-  }
-  if (!options.text.empty() && !writeTextDump(machine.screen(), options.text)) {
-    ok = reportWriteFailure("text dump", options.text);
-  }
-  if (out.wavOpen && !out.wav.close()) ok = reportWriteFailure("sound file", options.wav);
-  if (out.recorder) {
-    out.recordFile << out.recorder->text();
-    out.recordFile.close();
-    if (!out.recordFile) ok = reportWriteFailure("recording", options.record);
-  }
-  return ok;
-}
-
 // Runs the game to its end; the status it ended with.
 int playGame(Game& game, Host& host, const Options& options, Outputs& out) {
   int status = kExitEnded;
@@ -101,20 +70,26 @@ int playGame(Game& game, Host& host, const Options& options, Outputs& out) {
   return status;
 }
 
+// Opens the outputs and plays; the exit status.
+int play(Host& host, const MachineConfig& config, const Options& options, Outputs& out) {
+  // Opened once the host stands, so that a run that cannot start leaves existing files alone.
+  if (!openOutputs(options, out)) return kExitUsage;
+  Machine machine(host, config);
+  Game game{machine, {}};
+  return playGame(game, host, options, out);
+}
+
 int usageError(const std::string& message) {
   std::cerr << "hoplark: " << message << "\n\n" << usageText();
   return kExitUsage;
 }
 
-bool cannotCreate(const std::string& what, const std::string& path) {
-  std::cerr << "hoplark: cannot create the " << what << " " << path << "\n";
-  return false;
-}
-
-MachineConfig machineConfig(const Options& options, const KeyScript& script) {
+MachineConfig machineConfig(const Options& options, const KeyScript& script,
+                            const Settings& settings) {
   MachineConfig config;
   config.pace = options.pace;
-  config.volume = options.volume;
+  config.volume = settings.volume;
+  config.classicKeys = settings.classicKeys;
   // The command line first, then what a recorded script fixed, then the clock.
   config.seed = options.seed ? options.seed : script.seed;
   config.startCentis = options.startCentis  ? *options.startCentis
@@ -123,13 +98,29 @@ MachineConfig machineConfig(const Options& options, const KeyScript& script) {
   return config;
 }
 
+// A recording names its seed, so that its replay draws the same numbers, and its key layout,
+// so that its keys mean the same.
+void startRecording(const Options& options, MachineConfig& config, Outputs& out) {
+  if (options.record.empty()) return;
+  if (!config.seed) config.seed = clockSeed(config.startCentis);
+  out.recorder.emplace(*config.seed, config.startCentis, config.classicKeys);
+}
+
+WindowShape shapeOf(const WindowState& state) {
+  return {{state.width, state.height}, state.fullscreen};
+}
+
 // The window, or nothing when none opens (the reason said on stderr).
-std::unique_ptr<Host> windowHost(const Options& options, KeyScript script, Outputs& out,
-                                 MachineConfig& config) {
+std::unique_ptr<SdlHost> windowHost(const Options& options, const Settings& settings,
+                                    KeyScript script, Outputs& out, MachineConfig& config) {
   SdlHostOptions window;
-  window.scale = options.scale;
-  window.fullscreen = options.fullscreen;
-  window.aspect = options.aspect;
+  window.scale = options.scale.value_or(kDefaultScale);
+  if (settings.window) {
+    window.windowWidth = settings.window->width;
+    window.windowHeight = settings.window->height;
+  }
+  window.fullscreen = settings.fullscreen;
+  window.aspect = settings.aspect;
   window.sound = !options.mute;
   if (!options.input.empty()) window.script = std::move(script);
   window.recorder = out.recorder ? &*out.recorder : nullptr;
@@ -144,46 +135,39 @@ std::unique_ptr<Host> windowHost(const Options& options, KeyScript script, Outpu
   }
 }
 
-// Opens the output files that are written as the game goes or at its end; false (said on stderr)
-// when one cannot be created.
-bool openOutputs(const Options& options, Outputs& out) {
-  if (!options.wav.empty()) {
-    out.wavOpen = out.wav.open(options.wav);
-    if (!out.wavOpen) return cannotCreate("sound file", options.wav);
-  }
-  if (!options.record.empty()) {
-    out.recordFile.open(options.record, std::ios::binary | std::ios::trunc);
-    if (!out.recordFile) return cannotCreate("recording", options.record);
-  }
-  return true;
+// Without a window: no settings file, so that the run depends on its command line alone.
+int runHeadless(const Options& options, KeyScript script) {
+  const Settings settings = settingsForRun({}, options, script.classicKeys);
+  MachineConfig config = machineConfig(options, script, settings);
+  config.synthesize = !options.wav.empty();
+  Outputs out;
+  HeadlessHost host(HeadlessOptions{std::move(script), options.idleExitSeconds,
+                                    options.wav.empty() ? nullptr : &out.wav});
+  return play(host, config, options, out);
+}
+
+// In a window: the settings file gives what the command line does not, and keeps what the
+// player changed in the window.
+int runInWindow(const Options& options, KeyScript script) {
+  const SettingsFile file = SettingsFile::open();
+  const Settings settings = settingsForRun(file.settings(), options, script.classicKeys);
+  MachineConfig config = machineConfig(options, script, settings);
+  Outputs out;
+  startRecording(options, config, out);
+  const std::unique_ptr<SdlHost> host =
+      windowHost(options, settings, std::move(script), out, config);
+  if (!host) return kExitFatal;
+  const WindowShape atStart = shapeOf(host->windowState());
+  const int status = play(*host, config, options, out);
+  file.save(settingsToKeep(file.settings(), atStart, shapeOf(host->windowState())));
+  return status;
 }
 
 int run(const Options& options) {
   KeyScript script;
   if (!options.input.empty()) script = loadKeyScript(options.input);
-  MachineConfig config = machineConfig(options, script);
-
-  Outputs out;
-  if (!options.record.empty()) {
-    // A recording names its seed, so that its replay draws the same numbers.
-    if (!config.seed) config.seed = clockSeed(config.startCentis);
-    out.recorder.emplace(*config.seed, config.startCentis);
-  }
-  std::unique_ptr<Host> host;
-  if (options.headless) {
-    config.synthesize = !options.wav.empty();
-    host = std::make_unique<HeadlessHost>(HeadlessOptions{
-        std::move(script), options.idleExitSeconds, options.wav.empty() ? nullptr : &out.wav});
-  } else {
-    host = windowHost(options, std::move(script), out, config);
-    if (!host) return kExitFatal;
-  }
-  // Opened once the host stands, so that a run that cannot start leaves existing files alone.
-  if (!openOutputs(options, out)) return kExitUsage;
-
-  Machine machine(*host, config);
-  Game game{machine, {}};
-  return playGame(game, *host, options, out);
+  return options.headless ? runHeadless(options, std::move(script))
+                          : runInWindow(options, std::move(script));
 }
 
 }  // namespace

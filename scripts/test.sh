@@ -7,4 +7,4 @@ scripts/setup.sh --test
 scripts/check-format.sh
 cmake --preset test
 cmake --build --preset test --parallel "$(nproc)"
-xvfb-run -a -s "-screen 0 1280x1024x24" ctest --preset test
+ctest --preset test

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace hoplark {
 
@@ -57,6 +58,10 @@ constexpr NamedKey kNamedKeys[] = {
     {"Down", ScriptKey::Kind::Down},
     {"Left", ScriptKey::Kind::Left},
     {"Right", ScriptKey::Kind::Right},
+    {"Home", ScriptKey::Kind::Home},
+    {"End", ScriptKey::Kind::End},
+    {"PgUp", ScriptKey::Kind::PgUp},
+    {"PgDn", ScriptKey::Kind::PgDn},
 };
 
 // "KP0".."KP9" or "F1".."F12": the number after the prefix, or -1.
@@ -109,6 +114,20 @@ constexpr std::uint8_t kScanEsc = 0x01, kScanBackspace = 0x0e, kScanTab = 0x0f, 
 // Keypad scan codes for KP0..KP9.
 constexpr std::uint8_t kKeypadScan[10] = {0x52, 0x4f, 0x50, 0x51, 0x4b,
                                           0x4c, 0x4d, 0x47, 0x48, 0x49};
+
+// The grey cursor and navigation keys give the texts of the keypad keys in their places with
+// NumLock off, whatever NumLock says: the keypad digit of that place, or -1 for another key.
+int keypadPlace(ScriptKey::Kind kind) {
+  using Kind = ScriptKey::Kind;
+  constexpr std::pair<Kind, int> kPlaces[] = {
+      {Kind::Up, 8},   {Kind::Down, 2}, {Kind::Left, 4}, {Kind::Right, 6},
+      {Kind::Home, 7}, {Kind::End, 1},  {Kind::PgUp, 9}, {Kind::PgDn, 3},
+  };
+  for (const auto& [named, place] : kPlaces) {
+    if (named == kind) return place;
+  }
+  return -1;
+}
 
 std::uint8_t scanCodeOf(char c) {
   for (const KeyRow& row : kKeyRows) {
@@ -250,6 +269,7 @@ class LineReader {
     }
     if (sameWord(word, "seed")) return readSeed(at);
     if (sameWord(word, "start")) return readStart(at);
+    if (sameWord(word, "keys")) return readKeys(at);
     const std::optional<ScriptKey> key = keyNamed(word);
     if (!key) fail("unknown key '" + word + "'");
     expectEnd(at + 1);
@@ -360,6 +380,11 @@ class LineReader {
     script_.startCentis = centis;
   }
 
+  void readKeys(std::size_t at) {
+    header(at, script_.classicKeys.has_value());
+    script_.classicKeys = choice(at, "classic", "modern");
+  }
+
   const std::string& name_;
   int line_;
   KeyScript& script_;
@@ -371,10 +396,11 @@ class LineReader {
 
 // --- Writing a script --------------------------------------------------------------------------
 
-// A word as the reader reads it back: in quotes when it would not stand alone.
+// A word as the reader reads it back: in quotes when it would not stand alone, and when it holds
+// a carriage return, which the reader drops at the end of a line.
 std::string scriptWord(const std::string& text) {
   bool plain = !text.empty() && text[0] != '#' && text[0] != '"';
-  for (char c : text) plain = plain && !isBlank(c);
+  for (char c : text) plain = plain && !isBlank(c) && c != '\r';
   if (plain) return text;
   std::string quoted = "\"";
   for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
@@ -486,6 +512,9 @@ KeyScript loadKeyScript(const std::string& path) {
 
 std::optional<KeyPress> keyPressFor(const ScriptKey& key, const ShiftState& state) {
   using Kind = ScriptKey::Kind;
+  if (const int place = keypadPlace(key.kind); place >= 0) {
+    return extendedKey(kKeypadScan[place], state);
+  }
   switch (key.kind) {
     case Kind::Char:
       return KeyPress{std::string(1, key.ch), scanCodeOf(key.ch), state};
@@ -499,14 +528,6 @@ std::optional<KeyPress> keyPressFor(const ScriptKey& key, const ShiftState& stat
       return KeyPress{"\t", kScanTab, state};
     case Kind::Space:
       return KeyPress{" ", kScanSpace, state};
-    case Kind::Up:
-      return extendedKey(kKeypadScan[8], state);
-    case Kind::Down:
-      return extendedKey(kKeypadScan[2], state);
-    case Kind::Left:
-      return extendedKey(kKeypadScan[4], state);
-    case Kind::Right:
-      return extendedKey(kKeypadScan[6], state);
     case Kind::Keypad: {
       if (key.n < 0 || key.n > 9) return std::nullopt;
       const std::uint8_t scan = kKeypadScan[key.n];
@@ -520,6 +541,8 @@ std::optional<KeyPress> keyPressFor(const ScriptKey& key, const ShiftState& stat
       return extendedKey(
           static_cast<std::uint8_t>(key.n <= 10 ? kScanF1 + key.n - 1 : kScanF11 + key.n - 11),
           state);
+    default:
+      break;
   }
   return std::nullopt;
 }
@@ -540,13 +563,15 @@ std::optional<std::int64_t> parseTimeOfDay(const std::string& text) {
   return ((hours * 60 + minutes) * 60 + seconds) * std::int64_t{100} + centis;
 }
 
-KeyScriptWriter::KeyScriptWriter(std::uint32_t seed, std::int64_t startCentis) {
+KeyScriptWriter::KeyScriptWriter(std::uint32_t seed, std::int64_t startCentis,
+                                 std::optional<bool> classicKeys) {
   const std::int64_t day = 24 * 60 * 60 * 100;
   const std::int64_t centis = (startCentis % day + day) % day;
   const std::int64_t seconds = centis / 100;
   text_ = "# A recorded game: play it again with --input.\nseed " + std::to_string(seed) +
           "\nstart " + twoDigits(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" +
           twoDigits(seconds % 60) + "." + twoDigits(centis % 100) + "\n";
+  if (classicKeys) text_ += *classicKeys ? "keys classic\n" : "keys modern\n";
 }
 
 void KeyScriptWriter::add(std::int64_t modelMicros, const ScriptEvent& event) {

@@ -4,10 +4,10 @@
 // One event a line, '#' starts a comment. Each line is WHEN WHAT:
 //   WHEN  @S (model seconds since start), +S (seconds after the previous event) or idle
 //   WHAT  a printable character, a key name (Esc Enter Backspace Tab Space Up Down Left Right
-//         KP0..KP9 F1..F12), a quoted text typed one character after another,
-//         numlock|capslock|scrolllock on|off, shift|ctrl|alt down|up, screenshot FILE.png,
-//         text FILE, quit; and in recorded scripts the header lines `seed N` and `start
-//         HH:MM:SS.cc`.
+//         Home End PgUp PgDn KP0..KP9 F1..F12), a quoted text typed one character after
+//         another, numlock|capslock|scrolllock on|off, shift|ctrl|alt down|up,
+//         screenshot FILE.png, text FILE, quit; and in recorded scripts the header lines
+//         `seed N`, `start HH:MM:SS.cc` and `keys classic|modern` (the key layout played with).
 
 #include <cstdint>
 #include <optional>
@@ -25,7 +25,24 @@ enum class Lock { Num, Caps, Scroll };
 
 // A physical key of the script's vocabulary.
 struct ScriptKey {
-  enum class Kind { Char, Esc, Enter, Backspace, Tab, Space, Up, Down, Left, Right, Keypad, F };
+  enum class Kind {
+    Char,
+    Esc,
+    Enter,
+    Backspace,
+    Tab,
+    Space,
+    Up,
+    Down,
+    Left,
+    Right,
+    Home,
+    End,
+    PgUp,
+    PgDn,
+    Keypad,
+    F
+  };
   Kind kind = Kind::Char;
   char ch = 0;  // Kind::Char: the printable character
   int n = 0;    // Keypad: 0..9; F: 1..12
@@ -48,6 +65,7 @@ struct KeyScript {
   std::vector<ScriptEvent> events;
   std::optional<std::uint32_t> seed;        // recorded scripts
   std::optional<std::int64_t> startCentis;  // recorded scripts: time of day at start, 1/100 s
+  std::optional<bool> classicKeys;          // recorded scripts: true for the classic key layout
 };
 
 // A script error: names the line. The program exits 2 on it.
@@ -69,9 +87,11 @@ std::optional<KeyPress> keyPressFor(const ScriptKey& key, const ShiftState& stat
 std::optional<std::int64_t> parseTimeOfDay(const std::string& text);
 
 // Writes recorded events as a script that replays them: `@S` times with microsecond precision.
+// The header names the seed, the start time and, when given, the key layout.
 class KeyScriptWriter {
  public:
-  KeyScriptWriter(std::uint32_t seed, std::int64_t startCentis);
+  KeyScriptWriter(std::uint32_t seed, std::int64_t startCentis,
+                  std::optional<bool> classicKeys = std::nullopt);
   void add(std::int64_t modelMicros, const ScriptEvent& event);
   std::string text() const;
 

@@ -13,6 +13,20 @@ constexpr std::uint8_t kAltBit = 0x08;
 constexpr std::uint8_t kNumLockBit = 0x20;
 constexpr std::uint8_t kCapsLockBit = 0x40;
 
+// The scan codes of the navigation keys the modern layout turns into direction digits.
+struct DirectionKey {
+  std::uint8_t scanCode;
+  char digit;
+};
+constexpr DirectionKey kDirectionKeys[] = {
+    {0x4b, '4'},  // Left
+    {0x4d, '6'},  // Right
+    {0x48, '8'},  // Up
+    {0x50, '2'},  // Down
+    {0x47, '7'},  // Home
+    {0x49, '9'},  // PgUp
+};
+
 }  // namespace
 
 std::uint8_t ShiftState::trapByte() const {
@@ -61,6 +75,14 @@ std::string Keyboard::poll() {
   std::string key = std::move(buffer_.front());
   buffer_.pop_front();
   return key;
+}
+
+std::string modernKeyText(std::string classic) {
+  if (classic.size() != 2 || classic[0] != '\0') return classic;
+  for (const DirectionKey& key : kDirectionKeys) {
+    if (static_cast<std::uint8_t>(classic[1]) == key.scanCode) return std::string(1, key.digit);
+  }
+  return classic;
 }
 
 }  // namespace hoplark

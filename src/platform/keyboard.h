@@ -1,5 +1,16 @@
 #pragma once
-// The keyboard service: key texts, the type-ahead buffer and the key traps.
+// The keyboard service: key texts, the type-ahead buffer and the key traps, and the key layouts.
+//
+// The buffer holds the texts of the old PC's keyboard service (the classic layout): printable
+// characters as themselves, Enter, Backspace, Tab and Esc as their control codes, every other key
+// as character 0 and its scan code; the keypad gives digits only while NumLock is on. The key
+// traps judge each press by its scan code and state, so the layout never changes what they do.
+//
+// The modern layout, the default, is applied where the game reads keys outside line input: the
+// arrow keys and the navigation keys (the keypad's with NumLock off, and the grey ones) give the
+// direction digits, so that the keypad plays whatever NumLock says and the arrows play too:
+//   Left "4"   Right "6"   Up "8"   Down "2"   Home "7"   PgUp "9"
+// Line input always reads the classic texts, and every other key keeps its classic text.
 
 #include <array>
 #include <cstdint>
@@ -52,5 +63,9 @@ class Keyboard {
   std::array<Trap, kTraps + 1> traps_{};
   std::deque<std::string> buffer_;
 };
+
+// The modern layout's text for a classic key text: a direction digit for the keys above, the text
+// itself for any other.
+std::string modernKeyText(std::string classic);
 
 }  // namespace hoplark

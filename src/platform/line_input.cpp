@@ -37,11 +37,12 @@ std::string Machine::readText(std::string_view prompt) {
 }
 
 // Reads keys until Enter, echoing them in the text colour at the cursor. Backspace takes back the
-// last character and blanks its cell, also when it stands at the end of the row above.
+// last character and blanks its cell, also when it stands at the end of the row above. The keys
+// come in the classic layout, so that an arrow key types no digit.
 std::string Machine::readLine() {
   std::string line;
   for (;;) {
-    const std::string key = pollKey(true);
+    const std::string key = pollClassicKey(true);
     if (key == "\r") {
       endLine();
       return line;

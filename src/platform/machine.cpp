@@ -45,11 +45,7 @@ std::int64_t Machine::frameTime(std::int64_t frame) {
 
 void Machine::reachHost(SyncPoint point) {
   if (now_ >= nextFrameTime_) {
-    if (screen_.version() != presentedVersion_) {
-      presentedVersion_ = screen_.version();
-      ++framesPresented_;
-      host_.present(*this);
-    }
+    presentIfChanged();
     while (nextFrameTime_ <= now_) {
       ++frameIndex_;
       nextFrameTime_ = frameTime(frameIndex_);
@@ -58,6 +54,13 @@ void Machine::reachHost(SyncPoint point) {
   flushAudio();
   host_.sync(*this, point);
   hostDeadline_ = std::min(nextFrameTime_, host_.deadline());
+}
+
+void Machine::presentIfChanged() {
+  if (screen_.version() == presentedVersion_) return;
+  presentedVersion_ = screen_.version();
+  ++framesPresented_;
+  host_.present(*this);
 }
 
 void Machine::flushAudio() {
@@ -246,6 +249,11 @@ void Machine::playTone(float hz, float ticks) {
 // --- Keyboard ---------------------------------------------------------------------------------
 
 std::string Machine::pollKey(bool atKeyWait) {
+  std::string key = pollClassicKey(atKeyWait);
+  return config_.classicKeys ? key : modernKeyText(std::move(key));
+}
+
+std::string Machine::pollClassicKey(bool atKeyWait) {
   now_ += pollCost_;
   reachHost(atKeyWait ? SyncPoint::KeyWait : SyncPoint::Poll);
   std::string key = keyboard_.poll();
@@ -280,6 +288,8 @@ void Machine::silenceSpeaker() {
 
 void Machine::endProgram(int status) {
   files_.closeFile();
+  // The last picture drawn (a farewell, say) is shown before the display is restored.
+  presentIfChanged();
   silenceSpeaker();
   displayRestored_ = true;
   throw ProgramEnd{status};

@@ -29,6 +29,9 @@ struct MachineConfig {
   std::filesystem::path folder = ".";  // where the game's files live
   bool synthesize = false;             // render the speaker's PCM as model time advances
   int volume = 100;                    // 0..100
+  // The key layout outside line input (see keyboard.h): false for the modern one, where arrows
+  // and navigation keys give direction digits; true for exactly the old PC's key texts.
+  bool classicKeys = false;
 };
 
 class Machine {
@@ -68,7 +71,8 @@ class Machine {
   // --- Keyboard ---------------------------------------------------------------------------
   void defineKeyTrap(int n, std::string_view definition) { keyboard_.defineTrap(n, definition); }
   void enableKeyTrap(int n) { keyboard_.enableTrap(n); }
-  // The next key text or "", without waiting. `atKeyWait` marks the polls of a key wait.
+  // The next key text or "", without waiting, in the configured key layout. `atKeyWait` marks
+  // the polls of a key wait.
   std::string pollKey(bool atKeyWait = false);
   // Line input at the cursor: Enter ends it; "Redo from start" for a line that is no number.
   float readNumber();
@@ -140,6 +144,8 @@ class Machine {
   std::int64_t nextFrameTime() const { return nextFrameTime_; }
   // Lets model time pass in a wait until `until`; ends early on a key or a due event if asked.
   void waitUntil(std::int64_t until, bool wakeOnKey, bool wakeOnEvent);
+  // Hands the picture to the host when it changed since the last one presented.
+  void presentIfChanged();
   // Renders any speaker samples up to now and hands them to the host.
   void flushAudio();
 
@@ -158,6 +164,8 @@ class Machine {
   static std::int64_t duration(double seconds);
   static std::int64_t frameTime(std::int64_t frame);
   void silenceSpeaker();
+  // The next key text in the classic layout, as line input reads it.
+  std::string pollClassicKey(bool atKeyWait);
   std::string readLine();
 
   Host& host_;

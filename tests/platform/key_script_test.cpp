@@ -93,6 +93,10 @@ TEST(KeyScript, EachWhenAndWhat) {
       {"@1 Down", "@1 " + keyNumber(K::Down)},
       {"@1 Left", "@1 " + keyNumber(K::Left)},
       {"@1 Right", "@1 " + keyNumber(K::Right)},
+      {"@1 Home", "@1 " + keyNumber(K::Home)},
+      {"@1 end", "@1 " + keyNumber(K::End)},
+      {"@1 PgUp", "@1 " + keyNumber(K::PgUp)},
+      {"@1 PGDN", "@1 " + keyNumber(K::PgDn)},
       {"@1 KP0", "@1 keypad 0"},
       {"@1 kp9", "@1 keypad 9"},
       {"@1 F1", "@1 F 1"},
@@ -148,10 +152,14 @@ TEST(KeyScript, CommentsBlankLinesAndLineEnds) {
 }
 
 TEST(KeyScript, HeaderLines) {
-  const KeyScript script = parseKeyScript("seed 4294967295\nstart 07:30:15.25\n@1 a\n", "t");
+  const KeyScript script =
+      parseKeyScript("seed 4294967295\nstart 07:30:15.25\nkeys classic\n@1 a\n", "t");
   EXPECT_EQ(script.seed, 4294967295u);
   EXPECT_EQ(script.startCentis, (7 * 3600 + 30 * 60 + 15) * 100 + 25);
+  EXPECT_EQ(script.classicKeys, true);
   EXPECT_EQ(script.events.size(), 1u);
+  EXPECT_EQ(parseKeyScript("Keys Modern\n", "t").classicKeys, false);
+  EXPECT_EQ(parseKeyScript("@1 a\n", "t").classicKeys, std::nullopt);
 }
 
 struct ErrorCase {
@@ -198,6 +206,11 @@ TEST(KeyScript, ErrorsNameTheirLine) {
       {"seed", "script.txt:1: 'seed' takes a number from 0 to 4294967295"},
       {"start 25:00:00", "script.txt:1: bad time of day '25:00:00': HH:MM:SS or HH:MM:SS.cc"},
       {"idle start 10:00:00", "script.txt:1: 'start' takes no time"},
+      {"keys", "script.txt:1: 'keys' takes 'classic' or 'modern'"},
+      {"keys new", "script.txt:1: 'keys' takes 'classic' or 'modern'"},
+      {"keys modern now", "script.txt:1: unexpected 'now'"},
+      {"keys modern\nkeys classic", "script.txt:2: a second 'keys' line"},
+      {"@0 keys classic", "script.txt:1: 'keys' takes no time"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.script);
@@ -261,6 +274,10 @@ TEST(KeyScript, KeyPressForEveryKey) {
       {"Down", {K::Down}, ext('P'), ext('P'), 0x50},
       {"Left", {K::Left}, ext('K'), ext('K'), 0x4b},
       {"Right", {K::Right}, ext('M'), ext('M'), 0x4d},
+      {"Home", {K::Home}, ext('G'), ext('G'), 0x47},
+      {"End", {K::End}, ext('O'), ext('O'), 0x4f},
+      {"PgUp", {K::PgUp}, ext('I'), ext('I'), 0x49},
+      {"PgDn", {K::PgDn}, ext('Q'), ext('Q'), 0x51},
       {"KP0", {K::Keypad, 0, 0}, ext('\x52'), "0", 0x52},
       {"KP1", {K::Keypad, 0, 1}, ext('\x4f'), "1", 0x4f},
       {"KP2", {K::Keypad, 0, 2}, ext('\x50'), "2", 0x50},
@@ -359,12 +376,15 @@ TEST(KeyScriptWriter, RecordedGameReadsBackTheSame) {
       {4'000'000, keyEvent({K::Tab})},
       {4'000'000, keyEvent({K::Up})},
       {4'000'000, keyEvent({K::Right})},
+      {4'000'000, keyEvent({K::Home})},
+      {4'000'000, keyEvent({K::PgDn})},
       {4'000'000, keyEvent({K::Char, '\xfe'})},
       {5'000'000, scroll},
       {5'000'000, alt},
       {5'000'000, shift},
       {6'000'000, otherEvent(ScriptEvent::Kind::Screenshot, "a shot \"1\".png")},
       {6'000'000, otherEvent(ScriptEvent::Kind::Text, "#dump.txt")},
+      {6'000'000, otherEvent(ScriptEvent::Kind::Text, "dump\r")},
       {86'399'999'999, otherEvent(ScriptEvent::Kind::Quit)},
   };
   KeyScriptWriter writer(123456789, 12 * 360000 + 5);
@@ -395,6 +415,24 @@ TEST(KeyScriptWriter, WritesMicrosecondTimes) {
   EXPECT_NE(text.find("\nseed 7\nstart 00:00:00.00\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\n@12.345678 KP6\n@12.400000 Space\n@12.400001 \"#\"\n"), std::string::npos)
       << text;
+}
+
+TEST(KeyScriptWriter, NamesTheKeyLayoutWhenGiven) {
+  const struct {
+    std::optional<bool> classicKeys;
+    const char* line;
+  } cases[] = {{true, "keys classic\n"}, {false, "keys modern\n"}, {std::nullopt, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line ? c.line : "no layout");
+    KeyScriptWriter writer(7, 0, c.classicKeys);
+    writer.add(1'000'000, keyEvent({ScriptKey::Kind::Up}));
+    const std::string text = writer.text();
+    EXPECT_EQ(text.find("keys") != std::string::npos, c.line != nullptr) << text;
+    const KeyScript script = parseKeyScript(text, "recorded");
+    EXPECT_EQ(script.classicKeys, c.classicKeys);
+    EXPECT_EQ(script.seed, 7u);
+    EXPECT_EQ(script.events.size(), 1u);
+  }
 }
 
 TEST(KeyScriptWriter, RefusesAKeyNoScriptCanType) {

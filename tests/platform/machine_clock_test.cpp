@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "platform/program_end.h"
 #include "support/test_game.h"
 
 namespace hoplark {
@@ -152,6 +153,17 @@ TEST(MachineFrames, WaitFrameAdvancesToEachFrameBoundary) {
   m.fillBox(0, 0, 1, 1, 15);
   m.waitFrame();
   EXPECT_EQ(m.framesPresented(), 2);
+}
+
+TEST(MachineFrames, TheLastPictureIsPresentedWhenTheProgramEnds) {
+  TestGame t;
+  Machine& m = t.machine;
+  m.openScreen();
+  m.waitFrame();
+  const std::int64_t before = m.framesPresented();
+  m.printText("farewell", false);  // drawn between two frame boundaries
+  EXPECT_THROW(m.quitGame(), ProgramEnd);
+  EXPECT_EQ(m.framesPresented(), before + 1);
 }
 
 TEST(MachineRandom, SameSeedSameSequence) {

@@ -44,8 +44,28 @@ TEST(Options, ParsesEveryOption) {
       {"pace highest", {"--pace", "100"}, [](Options& o) { o.pace = 100; }},
       {"scale", {"--scale", "1"}, [](Options& o) { o.scale = 1; }},
       {"scale largest", {"--scale", "10"}, [](Options& o) { o.scale = 10; }},
+      {"window",
+       {"--window", "1280x960"},
+       [](Options& o) {
+         o.window = WindowSize{1280, 960};
+       }},
+      {"smallest window",
+       {"--window=160X100"},
+       [](Options& o) {
+         o.window = WindowSize{160, 100};
+       }},
       {"fullscreen", {"--fullscreen"}, [](Options& o) { o.fullscreen = true; }},
+      {"windowed", {"--windowed"}, [](Options& o) { o.fullscreen = false; }},
+      {"aspect", {"--aspect"}, [](Options& o) { o.aspect = true; }},
       {"no aspect", {"--no-aspect"}, [](Options& o) { o.aspect = false; }},
+      {"classic keys", {"--classic-keys"}, [](Options& o) { o.classicKeys = true; }},
+      {"modern keys", {"--modern-keys"}, [](Options& o) { o.classicKeys = false; }},
+      {"the last of two opposites wins",
+       {"--fullscreen", "--windowed", "--modern-keys", "--classic-keys"},
+       [](Options& o) {
+         o.fullscreen = false;
+         o.classicKeys = true;
+       }},
       {"volume silent", {"--volume", "0"}, [](Options& o) { o.volume = 0; }},
       {"volume", {"--volume", "55"}, [](Options& o) { o.volume = 55; }},
       {"mute", {"--mute"}, [](Options& o) { o.mute = true; }},
@@ -126,6 +146,12 @@ TEST(Options, RejectsWrongOptionsAndValues) {
       {"scale zero", {"--scale", "0"}, "--scale"},
       {"scale too large", {"--scale", "11"}, "11"},
       {"scale fraction", {"--scale", "2.5"}, "2.5"},
+      {"window without a height", {"--window", "640"}, "\"640\""},
+      {"window too small", {"--window", "159x100"}, "159x100"},
+      {"window too large", {"--window", "640x16385"}, "640x16385"},
+      {"window not a size", {"--window", "big"}, "WIDTHxHEIGHT"},
+      {"scale and window together", {"--scale", "2", "--window", "640x480"}, "--window"},
+      {"value given to the key layout", {"--classic-keys=yes"}, "--classic-keys"},
       {"volume too loud", {"--volume", "101"}, "101"},
       {"volume negative", {"--volume", "-1"}, "-1"},
       {"idle exit negative", {"--idle-exit", "-1"}, "-1"},
@@ -144,6 +170,26 @@ TEST(Options, RejectsWrongOptionsAndValues) {
   }
 }
 
+// Settings that hoplark.ini keeps too are empty unless given, so that the file's value stands.
+TEST(Options, SettingsNotGivenStayEmpty) {
+  const Options none = parse({"--headless", "--mute", "--seed", "1"});
+  EXPECT_FALSE(none.scale);
+  EXPECT_FALSE(none.window);
+  EXPECT_FALSE(none.fullscreen);
+  EXPECT_FALSE(none.aspect);
+  EXPECT_FALSE(none.volume);
+  EXPECT_FALSE(none.classicKeys);
+  // A value equal to the default still counts as given.
+  const Options given =
+      parse({"--window", "960x720", "--windowed", "--aspect", "--volume", "100", "--modern-keys"});
+  EXPECT_EQ(given.window, (WindowSize{960, 720}));
+  EXPECT_EQ(given.fullscreen, false);
+  EXPECT_EQ(given.aspect, true);
+  EXPECT_EQ(given.volume, 100);
+  EXPECT_EQ(given.classicKeys, false);
+  EXPECT_EQ(parse({"--scale", "3"}).scale, 3);
+}
+
 TEST(Options, UsageHasOneLineForEveryOption) {
   const std::string usage = usageText();
   const std::vector<std::string> names = {"--headless",
@@ -156,8 +202,13 @@ TEST(Options, UsageHasOneLineForEveryOption) {
                                           "--wav FILE.wav",
                                           "--pace X",
                                           "--scale N",
+                                          "--window WxH",
                                           "--fullscreen",
+                                          "--windowed",
+                                          "--aspect",
                                           "--no-aspect",
+                                          "--classic-keys",
+                                          "--modern-keys",
                                           "--volume V",
                                           "--mute",
                                           "--idle-exit S",
@@ -169,6 +220,38 @@ TEST(Options, UsageHasOneLineForEveryOption) {
     const std::string line = usage.substr(at + 1, lineEnd - at - 1);
     EXPECT_GT(line.size(), name.size() + 12) << "no description: " << line;
     EXPECT_LE(line.size(), 100u) << line;
+    // Every option listed is one the parser knows.
+    const std::string option = name.substr(0, name.find(' '));
+    const std::size_t blank = name.find(' ');
+    std::vector<std::string> args = {option};
+    if (blank != std::string::npos) args.push_back("x");
+    try {
+      parse(args);
+    } catch (const OptionsError& e) {
+      EXPECT_EQ(std::string(e.what()).find("unknown option"), std::string::npos) << e.what();
+    }
+  }
+  std::size_t optionLines = 0;
+  for (std::size_t at = usage.find("\n  --"); at != std::string::npos;
+       at = usage.find("\n  --", at + 1)) {
+    ++optionLines;
+  }
+  EXPECT_EQ(optionLines, names.size()) << "an option is missing from this list";
+}
+
+TEST(Options, UsageListsTheKeysFilesAndExitStatuses) {
+  const std::string usage = usageText();
+  for (const char* part : {"keypad 4 6, Left Right", "keypad 8 2, Up Down", "keypad 7 9, Home PgUp",
+                           "N (capital)", "Esc (with NumLock on)", "--classic-keys only the keypad",
+                           "Pause", "F11, Alt+Enter", "F12", "SCORES.DAT", "hoplark.ini",
+                           "$XDG_CONFIG_HOME/hoplark", "~/.config/hoplark", "Exit status: 0"}) {
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+  }
+  // The keys come after the options.
+  EXPECT_LT(usage.find("--help"), usage.find("Keys in the game:"));
+  for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {
+    end = usage.find('\n', start);
+    EXPECT_LE(end - start, 100u) << usage.substr(start, end - start);
   }
 }
 

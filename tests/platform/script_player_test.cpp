@@ -80,9 +80,12 @@ TEST(ScriptPlayer, QuotedTextIsTypedOneKeyAfterAnother) {
 }
 
 TEST(ScriptPlayer, LockStatesShapeTheKeypad) {
+  MachineConfig classic = testConfig();
+  classic.classicKeys = true;  // the old PC's texts, untranslated
   TestGame t(
       "numlock on\nidle KP8\nidle KP2\nnumlock off\nidle KP8\nidle KP5\nidle KP2\n"
-      "capslock on\nidle a\nidle F1\n");
+      "capslock on\nidle a\nidle F1\n",
+      classic);
   std::vector<std::string> texts;
   for (const Arrival& key : pollUntilEnd(t, true).keys) texts.push_back(key.first);
   const std::vector<std::string> expected = {

@@ -83,7 +83,7 @@ TEST(PlayLoopTest, EndOfPassTestsInOrder) {
 // Keys the wait does not accept are dropped until one it does.
 TEST(PlayLoopTest, TheWaitSkipsKeysItDoesNotAccept) {
   PlayScenario play({kFloor}, 11, 10, 10,
-                    "idle n\nidle 5\nidle Up\nidle KP8\nidle Space\nidle 6\n");
+                    "idle n\nidle 5\nidle End\nidle KP1\nidle Space\nidle 6\n");
   EXPECT_FALSE(play.pass());
   EXPECT_EQ(play.s().lastKey, "6");
   EXPECT_EQ(play.s().playerCol, 11);

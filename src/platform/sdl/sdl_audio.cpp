@@ -71,4 +71,14 @@ void SdlAudio::flush(std::int64_t ahead) {
   pending_.clear();
 }
 
+void SdlAudio::pause() {
+  if (device_ == 0) return;
+  SDL_PauseAudioDevice(device_, 1);
+  SDL_ClearQueuedAudio(device_);
+}
+
+void SdlAudio::resume() {
+  if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+}
+
 }  // namespace hoplark

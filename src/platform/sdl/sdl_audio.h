@@ -26,6 +26,10 @@ class SdlAudio {
   void play(std::span<const std::int16_t> samples, std::int64_t ahead);
   // Hands over what is collected (before the host sleeps).
   void flush(std::int64_t ahead);
+  // Stops the device and drops what it still had to play, so that no stale sound follows a
+  // pause; resume starts it again.
+  void pause();
+  void resume();
 
  private:
   SDL_AudioDeviceID device_ = 0;

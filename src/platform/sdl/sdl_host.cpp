@@ -37,6 +37,15 @@ ScriptEvent eventAt(std::int64_t micros, ScriptEvent::Kind kind) {
   return event;
 }
 
+// The picture's size in a window of the given scale.
+WindowState scaledWindow(const SdlHostOptions& options) {
+  if (options.windowWidth > 0 && options.windowHeight > 0) {
+    return {options.windowWidth, options.windowHeight, options.fullscreen};
+  }
+  const int height = options.aspect ? 240 : Screen::kHeight;
+  return {options.scale * Screen::kWidth, options.scale * height, options.fullscreen};
+}
+
 // A fallback to a driver that shows nothing, which SDL makes when no display opens, counts as
 // no display unless it was asked for.
 bool unseenDriver() {
@@ -73,7 +82,8 @@ SdlHost::SdlHost(SdlHostOptions options)
       session_(std::make_unique<Session>()),
       video_(std::make_unique<SdlVideo>()),
       audio_(std::make_unique<SdlAudio>()) {
-  if (!video_->open(options_.scale, options_.fullscreen, options_.aspect)) {
+  const WindowState window = scaledWindow(options_);
+  if (!video_->open(window.width, window.height, window.fullscreen, options_.aspect)) {
     throw SdlHostError(std::string("cannot open the window (") + SDL_GetError() + ")");
   }
   SDL_StartTextInput();
@@ -87,6 +97,10 @@ SdlHost::~SdlHost() = default;
 
 bool SdlHost::soundOpen() const {
   return audio_->isOpen();
+}
+
+WindowState SdlHost::windowState() const {
+  return video_->state();
 }
 
 std::int64_t SdlHost::deadline() const {
@@ -131,6 +145,7 @@ void SdlHost::sync(Machine& machine, SyncPoint point) {
     lastPump_ = now;
     keyArrived = pumpEvents(machine);
   }
+  restoreTitleWhenDue();
   if (player_) player_->sync(machine, point);
   // A key that just arrived goes to the game at once; the pace is kept at the next sync.
   if (!keyArrived)
@@ -183,33 +198,43 @@ bool SdlHost::pumpEvents(Machine& machine) {
   return key;
 }
 
+bool SdlHost::redrawEvent(const SDL_Event& event) {
+  if (event.type == SDL_RENDER_DEVICE_RESET) {
+    video_->resetDevice();
+    return true;
+  }
+  if (event.type == SDL_RENDER_TARGETS_RESET) {
+    video_->redraw();
+    return true;
+  }
+  if (event.type != SDL_WINDOWEVENT) return false;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      video_->noteSize();
+      [[fallthrough]];
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_RESTORED:
+      video_->redraw();
+      return true;
+    default:
+      return false;
+  }
+}
+
 bool SdlHost::handleEvent(Machine& machine, const SDL_Event& event) {
+  if (redrawEvent(event)) return false;
   switch (event.type) {
     case SDL_QUIT:
       windowClosed(machine);
     case SDL_WINDOWEVENT:
-      switch (event.window.event) {
-        case SDL_WINDOWEVENT_CLOSE:
-          windowClosed(machine);
-        case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_EXPOSED:
-        case SDL_WINDOWEVENT_SIZE_CHANGED:
-        case SDL_WINDOWEVENT_RESTORED:
-          video_->redraw();
-          break;
-        default:
-          break;
-      }
-      return false;
-    case SDL_RENDER_TARGETS_RESET:
-      video_->redraw();
-      return false;
-    case SDL_RENDER_DEVICE_RESET:
-      video_->resetDevice();
+      if (event.window.event == SDL_WINDOWEVENT_CLOSE) windowClosed(machine);
+      if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pause(machine);
       return false;
     case SDL_KEYDOWN:
       return handleKeyDown(machine, event);
     case SDL_KEYUP:
+      if (event.key.keysym.scancode == heldResumeKey_) heldResumeKey_ = 0;
       noteState(machine, event.key.keysym.mod);
       return false;
     case SDL_TEXTINPUT:
@@ -222,10 +247,12 @@ bool SdlHost::handleEvent(Machine& machine, const SDL_Event& event) {
 bool SdlHost::handleKeyDown(Machine& machine, const SDL_Event& event) {
   const SDL_Keysym& sym = event.key.keysym;
   textAlreadySent_ = 0;
+  dropText_ = event.key.repeat && sym.scancode == heldResumeKey_;
+  if (dropText_) return false;
   noteState(machine, sym.mod);
-  const bool enter = sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER;
-  if ((enter && (sym.mod & KMOD_ALT)) || sym.scancode == SDL_SCANCODE_F11) {
-    if (!event.key.repeat) video_->toggleFullscreen();
+  if (windowKey(machine, event)) return false;
+  if (sym.scancode == SDL_SCANCODE_PAUSE) {
+    if (!event.key.repeat) pause(machine);
     return false;
   }
   const std::optional<ScriptKey> key = scriptKeyFor(sym);
@@ -234,7 +261,25 @@ bool SdlHost::handleKeyDown(Machine& machine, const SDL_Event& event) {
   return deliver(machine, *key);
 }
 
+bool SdlHost::windowKey(Machine& machine, const SDL_Event& event) {
+  const SDL_Keysym& sym = event.key.keysym;
+  const bool enter = sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER;
+  if ((enter && (sym.mod & KMOD_ALT)) || sym.scancode == SDL_SCANCODE_F11) {
+    if (!event.key.repeat) video_->toggleFullscreen();
+    return true;
+  }
+  if (sym.scancode == SDL_SCANCODE_F12) {
+    if (!event.key.repeat) saveShownPicture(machine);
+    return true;
+  }
+  return false;
+}
+
 bool SdlHost::handleText(Machine& machine, const char* text) {
+  if (dropText_) {
+    dropText_ = false;
+    return false;
+  }
   std::string typed = textToCp437(text);
   if (textAlreadySent_ != 0 && !typed.empty() && typed.front() == textAlreadySent_) {
     typed.erase(0, 1);
@@ -256,7 +301,10 @@ bool SdlHost::handleText(Machine& machine, const char* text) {
 
 bool SdlHost::deliver(Machine& machine, const ScriptKey& key) {
   // The player took over the keyboard: the script stops where it stands.
-  if (player_) player_->stop();
+  if (player_ && !player_->finished()) {
+    std::cerr << "hoplark: replay interrupted\n";
+    player_->stop();
+  }
   const std::optional<KeyPress> press = keyPressFor(key, state_);
   if (!press) return false;
   if (options_.recorder) {

@@ -66,6 +66,14 @@ std::optional<ScriptKey> scriptKeyFor(const SDL_Keysym& key) {
       return named(ScriptKey::Kind::Left);
     case SDL_SCANCODE_RIGHT:
       return named(ScriptKey::Kind::Right);
+    case SDL_SCANCODE_HOME:
+      return named(ScriptKey::Kind::Home);
+    case SDL_SCANCODE_END:
+      return named(ScriptKey::Kind::End);
+    case SDL_SCANCODE_PAGEUP:
+      return named(ScriptKey::Kind::PgUp);
+    case SDL_SCANCODE_PAGEDOWN:
+      return named(ScriptKey::Kind::PgDn);
     default:
       break;
   }

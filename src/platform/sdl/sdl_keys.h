@@ -12,8 +12,8 @@
 namespace hoplark {
 
 // The key of a key-down event that gives no plain character of its own: Esc, Enter, Backspace,
-// Tab, Space, the arrows, the keypad digits and the function keys. Other keys type their
-// characters through text input events; keys outside this vocabulary give nothing.
+// Tab, Space, the arrows, Home, End, PgUp, PgDn, the keypad digits and the function keys. Other
+// keys type their characters through text input events; keys outside this vocabulary give nothing.
 std::optional<ScriptKey> scriptKeyFor(const SDL_Keysym& key);
 
 // The character a text input event may carry for this key after its key-down event, which

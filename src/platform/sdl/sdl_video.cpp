@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/sdl/picture_label.h"
+
 namespace hoplark {
 
 namespace {
@@ -29,12 +31,14 @@ PictureLayout pictureLayout(int outputWidth, int outputHeight, bool aspect) {
   return layout;
 }
 
-bool SdlVideo::open(int scale, bool fullscreen, bool aspect) {
+bool SdlVideo::open(int width, int height, bool fullscreen, bool aspect) {
   aspect_ = aspect;
+  normalWidth_ = width;
+  normalHeight_ = height;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  window_ = SDL_CreateWindow("Hoplark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             scale * kWidth, scale * (aspect ? 240 : kHeight), flags);
+  window_ = SDL_CreateWindow("Hoplark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, flags);
   if (!window_) return false;
   SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
@@ -75,9 +79,30 @@ bool SdlVideo::fitScaledTexture(int multiple) {
 
 void SdlVideo::show(const Screen& screen) {
   screen.renderRgb(rgb_);
-  SDL_UpdateTexture(frame_, nullptr, rgb_.data(), kWidth * 4);
   shown_ = true;
+  upload();
   redraw();
+}
+
+void SdlVideo::upload() {
+  if (label_.empty()) {
+    SDL_UpdateTexture(frame_, nullptr, rgb_.data(), kWidth * 4);
+    return;
+  }
+  labelled_ = rgb_;
+  drawLabel(labelled_, label_);
+  SDL_UpdateTexture(frame_, nullptr, labelled_.data(), kWidth * 4);
+}
+
+void SdlVideo::setLabel(std::string text) {
+  label_ = std::move(text);
+  if (!shown_) return;
+  upload();
+  redraw();
+}
+
+void SdlVideo::setTitle(const std::string& title) {
+  SDL_SetWindowTitle(window_, title.c_str());
 }
 
 void SdlVideo::redraw() {
@@ -100,8 +125,23 @@ void SdlVideo::redraw() {
   SDL_RenderPresent(renderer_);
 }
 
+bool SdlVideo::fullscreen() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+WindowState SdlVideo::state() const {
+  WindowState state{normalWidth_, normalHeight_, fullscreen()};
+  if (!state.fullscreen) SDL_GetWindowSize(window_, &state.width, &state.height);
+  return state;
+}
+
+void SdlVideo::noteSize() {
+  if (!fullscreen()) SDL_GetWindowSize(window_, &normalWidth_, &normalHeight_);
+}
+
 void SdlVideo::toggleFullscreen() {
-  const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+  const bool full = fullscreen();
+  noteSize();
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
   redraw();
@@ -111,7 +151,7 @@ void SdlVideo::resetDevice() {
   if (scaled_) SDL_DestroyTexture(scaled_);
   scaled_ = nullptr;
   scaledMultiple_ = 0;
-  if (makeFrameTexture()) SDL_UpdateTexture(frame_, nullptr, rgb_.data(), kWidth * 4);
+  if (makeFrameTexture()) upload();
   redraw();
 }
 

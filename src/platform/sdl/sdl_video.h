@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "platform/screen.h"
+#include "platform/sdl/window_state.h"
 
 namespace hoplark {
 
@@ -21,8 +23,9 @@ PictureLayout pictureLayout(int outputWidth, int outputHeight, bool aspect);
 
 class SdlVideo {
  public:
-  // Opens the window; false when it cannot (the reason in SDL_GetError).
-  bool open(int scale, bool fullscreen, bool aspect);
+  // Opens the window of this size in normal mode; false when it cannot (the reason in
+  // SDL_GetError).
+  bool open(int width, int height, bool fullscreen, bool aspect);
   ~SdlVideo();
 
   // Takes the picture as shown and puts it on the window.
@@ -32,10 +35,20 @@ class SdlVideo {
   void toggleFullscreen();
   // The textures were lost with the render device: makes them anew.
   void resetDevice();
+  // Shows a label over the picture until it is taken away with an empty text.
+  void setLabel(std::string text);
+  void setTitle(const std::string& title);
+  // The size in normal mode as the player left it, and whether the window is full screen.
+  WindowState state() const;
+  // The window changed its size: kept as the normal size unless it is full screen.
+  void noteSize();
 
  private:
   bool makeFrameTexture();
   bool fitScaledTexture(int multiple);
+  // Puts the picture, with the label if one is shown, into the frame texture.
+  void upload();
+  bool fullscreen() const;
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
@@ -44,7 +57,10 @@ class SdlVideo {
   int scaledMultiple_ = 0;
   bool aspect_ = true;
   bool shown_ = false;
+  int normalWidth_ = 0, normalHeight_ = 0;
+  std::string label_;
   std::array<std::uint32_t, Screen::kWidth * Screen::kHeight> rgb_{};
+  std::array<std::uint32_t, Screen::kWidth * Screen::kHeight> labelled_{};
 };
 
 }  // namespace hoplark

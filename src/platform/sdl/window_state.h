@@ -1,0 +1,11 @@
+#pragma once
+// The window as the player left it, for keeping between runs.
+
+namespace hoplark {
+
+struct WindowState {
+  int width = 0, height = 0;  // the size in normal (not full-screen) mode
+  bool fullscreen = false;
+};
+
+}  // namespace hoplark

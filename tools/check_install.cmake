@@ -1,0 +1,68 @@
+# Installs the build BUILD into the scratch prefix PREFIX and checks that the program, its menu
+# entry, its icons and its manual page land where a Linux desktop looks for them.
+#
+#   cmake -DBUILD=<build folder> -DPREFIX=<scratch folder> -DBINDIR=bin -DDATADIR=share
+#         -DMANDIR=share/man -P check_install.cmake
+
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
+                RESULT_VARIABLE status OUTPUT_QUIET)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+
+set(expected
+    ${BINDIR}/hoplark
+    ${DATADIR}/applications/hoplark.desktop
+    ${MANDIR}/man6/hoplark.6)
+foreach(size 32 64 128 256)
+  list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/hoplark.png)
+endforeach()
+foreach(path IN LISTS expected)
+  if(NOT EXISTS "${PREFIX}/${path}")
+    message(FATAL_ERROR "not installed: ${path}")
+  endif()
+endforeach()
+
+# The icons are square PNGs of their folder's size: the width and height in the header.
+foreach(size 32 64 128 256)
+  file(READ "${PREFIX}/${DATADIR}/icons/hicolor/${size}x${size}/apps/hoplark.png"
+       header LIMIT 24 HEX)
+  string(SUBSTRING "${header}" 0 16 signature)
+  string(SUBSTRING "${header}" 32 16 dimensions)
+  string(SUBSTRING "${dimensions}" 0 8 widthHex)
+  string(SUBSTRING "${dimensions}" 8 8 heightHex)
+  math(EXPR width "0x${widthHex}")
+  math(EXPR height "0x${heightHex}")
+  if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT width EQUAL size OR NOT height EQUAL size)
+    message(FATAL_ERROR "icon ${size}x${size} is not a ${size}x${size} PNG: ${header}")
+  endif()
+endforeach()
+
+# The installed program runs.
+execute_process(COMMAND "${PREFIX}/${BINDIR}/hoplark" --help
+                RESULT_VARIABLE status OUTPUT_VARIABLE usage)
+if(NOT status EQUAL 0 OR NOT usage MATCHES "Usage: hoplark")
+  message(FATAL_ERROR "the installed program does not run: ${status}")
+endif()
+
+# The menu entry and the manual page are well formed, where the checkers are installed.
+find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
+if(DESKTOP_FILE_VALIDATE)
+  execute_process(
+    COMMAND "${DESKTOP_FILE_VALIDATE}" "${PREFIX}/${DATADIR}/applications/hoplark.desktop"
+    RESULT_VARIABLE status OUTPUT_VARIABLE problems ERROR_VARIABLE problems)
+  if(NOT status EQUAL 0 OR NOT problems STREQUAL "")
+    message(FATAL_ERROR "hoplark.desktop: ${problems}")
+  endif()
+endif()
+find_program(GROFF groff)
+if(GROFF)
+  execute_process(
+    COMMAND "${GROFF}" -man -ww -z "${PREFIX}/${MANDIR}/man6/hoplark.6"
+    RESULT_VARIABLE status ERROR_VARIABLE problems)
+  if(NOT status EQUAL 0 OR NOT problems STREQUAL "")
+    message(FATAL_ERROR "hoplark.6: ${problems}")
+  endif()
+endif()
+file(REMOVE_RECURSE "${PREFIX}")
