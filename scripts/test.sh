@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Hoplark with warnings as errors, checks the formatting and runs
-# every test (the window tests under a virtual X display).
+# every test: the window tests start X servers of their own, the soak runs again under the
+# sanitizers and each parser is fuzzed for a few seconds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -8,3 +9,9 @@ scripts/check-format.sh
 cmake --preset test
 cmake --build --preset test --parallel "$(nproc)"
 ctest --preset test
+# The short soak once more, under AddressSanitizer and UndefinedBehaviorSanitizer.
+cmake --preset debug
+cmake --build --preset debug --parallel "$(nproc)" --target hoplark_tests
+UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --preset debug -R '^SoakTest\.'
+# A few seconds of fuzzing for each parser, under the same sanitizers.
+scripts/fuzz.sh 5

@@ -180,7 +180,7 @@ void Synth::follow(bool tone) {
 void Synth::putOut(std::vector<std::int16_t>& out) {
   float& done = slot(sample_ - kLatencySamples);
   const int value = roundInt(done * gain_);
-  out.push_back(static_cast<std::int16_t>(std::clamp(value, -32768, 32767)));
+  out.push_back(static_cast<std::int16_t>(std::clamp(value, -kPeak, kPeak)));
   done = 0;
   ++sample_;
 }

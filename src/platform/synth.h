@@ -36,6 +36,10 @@ class Synth {
   // The square's level at volume 100. Band-limited, it peaks at 4/pi of that (when only the
   // fundamental remains), which stays below half of full scale.
   static constexpr float kLevel = 12500;
+  // Half of full scale: the output never goes beyond it. The ringing of edges that follow each
+  // other closely (a high tone, or a change of pitch mid-cycle) can add up past 4/pi of the
+  // level; those rare peaks are held here.
+  static constexpr int kPeak = 16383;
 
   void setVolume(int percent);
   // Appends the samples from the last one rendered up to sample floor(until * 48000 / 1e6).

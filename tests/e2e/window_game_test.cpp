@@ -98,7 +98,8 @@ void expectFarewell(const fs::path& folder) {
 }
 
 TEST(WindowGame, TitleRecordsSpeedFiveAFewMovesAndEsc) {
-  ASSERT_FALSE(programPath().empty()) << "HOPLARK_BINARY is not set";
+  if (programPath().empty())
+    GTEST_SKIP() << "HOPLARK_BINARY is not set: a build without the window";
   XSession x;
   ASSERT_TRUE(x.ok()) << x.error();
   const std::optional<WaitingScreens> screens = drawWaitingScreens();

@@ -175,6 +175,18 @@ TEST(SpeakerSound, PeakStaysWithinHalfScaleAndTheWaveHasNoOffset) {
   }
 }
 
+TEST(SpeakerSound, PeakStaysWithinHalfScaleWhenPitchChangesMidCycle) {
+  // The ringing of the last edges of one tone and the first of the next can add up.
+  const struct { float first, second; } pairs[] = {{6601, 18845}, {460, 10000}, {1976, 2093}};
+  for (const auto& p : pairs) {
+    SCOPED_TRACE(std::to_string(p.first) + " then " + std::to_string(p.second));
+    Speaker s;
+    s.enqueue(0, {p.first, 54945});
+    s.enqueue(0, {p.second, 54945});
+    EXPECT_LE(peak(render(s, 130000)), kHalfScale);
+  }
+}
+
 TEST(SpeakerSound, VolumeScalesTheLevel) {
   const int full = peak(tone(440, 100000));
   EXPECT_NEAR(peak(tone(440, 100000, 50)), full / 2, 1);

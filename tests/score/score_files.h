@@ -18,6 +18,7 @@
 
 #include "platform/screen.h"
 #include "support/scratch_folder.h"
+#include "support/stderr_capture.h"
 
 namespace hoplark::testing {
 
@@ -60,24 +61,5 @@ inline std::string entryRow(const std::string& name, const std::string& number) 
   row.resize(20, ' ');
   return row;
 }
-
-// Catches what is written to std::cerr while it lives.
-class StderrCapture {
- public:
-  StderrCapture() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
-  ~StderrCapture() { std::cerr.rdbuf(old_); }
-  StderrCapture(const StderrCapture&) = delete;
-  StderrCapture& operator=(const StderrCapture&) = delete;
-  std::vector<std::string> lines() const {
-    std::vector<std::string> out;
-    std::istringstream in(text_.str());
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-  }
-
- private:
-  std::ostringstream text_;
-  std::streambuf* old_;
-};
 
 }  // namespace hoplark::testing
