@@ -98,7 +98,7 @@ constexpr std::array<OptionRule, 21> kOptions{{
      [](Options& o, const std::string& v) { o.text = fileName("text", v); }},
     {"wav", "FILE.wav", "write everything the speaker played as a WAV file",
      [](Options& o, const std::string& v) { o.wav = fileName("wav", v); }},
-    {"pace", "X", "scale every model time cost by X (0.01-100, default 1)",
+    {"pace", "X", "scale the busy costs, delay loops and key polls, by X (0.01-100)",
      [](Options& o, const std::string& v) {
        o.pace = realNumber("pace", v, 0.01, 100, "a number from 0.01 to 100");
      }},
