@@ -111,18 +111,23 @@ void SdlVideo::redraw() {
   const PictureLayout layout = pictureLayout(outputWidth, outputHeight, aspect_);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  if (shown_) {
-    // Whole pixels first, so that every row and column of the picture keeps the same size;
-    // the smooth filter then only has to make up the last fraction.
-    if (fitScaledTexture(layout.multiple) && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
-      SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer_, nullptr);
-      SDL_RenderCopy(renderer_, scaled_, nullptr, &layout.place);
-    } else {
-      SDL_RenderCopy(renderer_, frame_, nullptr, &layout.place);
-    }
-  }
+  if (shown_) drawPicture(layout);
   SDL_RenderPresent(renderer_);
+}
+
+// Whole pixels first, so that every row and column of the picture keeps the same size; the
+// smooth filter then only has to make up the last fraction.
+void SdlVideo::drawPicture(const PictureLayout& layout) {
+  if (layout.place.w == kWidth * layout.multiple && layout.place.h == kHeight * layout.multiple) {
+    // Nothing left for a smooth filter to make up: one nearest-neighbour pass.
+    SDL_RenderCopy(renderer_, frame_, nullptr, &layout.place);
+  } else if (fitScaledTexture(layout.multiple) && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+    SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, scaled_, nullptr, &layout.place);
+  } else {
+    SDL_RenderCopy(renderer_, frame_, nullptr, &layout.place);
+  }
 }
 
 bool SdlVideo::fullscreen() const {

@@ -48,6 +48,7 @@ class SdlVideo {
   bool fitScaledTexture(int multiple);
   // Puts the picture, with the label if one is shown, into the frame texture.
   void upload();
+  void drawPicture(const PictureLayout& layout);
   bool fullscreen() const;
 
   SDL_Window* window_ = nullptr;
