@@ -1,0 +1,99 @@
+// End to end: hoplark.ini as window runs read and write it, and as headless runs leave it.
+// Every program the tests start has its configuration folder in the test's own folder.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/x_session.h"
+
+namespace hoplark {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace hoplark::testing;
+
+#define NEED_WINDOW(x)                                                    \
+  if (programPath().empty()) GTEST_SKIP() << "HOPLARK_BINARY is not set"; \
+  XSession x;                                                             \
+  ASSERT_TRUE(x.ok()) << x.error()
+
+fs::path settingsFile(const fs::path& folder) {
+  return folder / "hoplark" / "hoplark.ini";
+}
+
+// Opens the window with these options, lets the test act on it, then closes it; the window's
+// size as it opened ("WxH"), or "" when it did not open or end well.
+template <typename Act>
+std::string windowRun(const XSession& x, std::vector<std::string> args, const fs::path& folder,
+                      Act act) {
+  args.insert(args.begin(), "--mute");
+  Process game = x.start(args, folder);
+  const std::optional<unsigned long> window = x.findWindow(game);
+  EXPECT_TRUE(window.has_value()) << game.err();
+  if (!window) return "";
+  const std::string id = std::to_string(*window);
+  const std::optional<std::string> geometry = x.xdotool({"getwindowgeometry", "--shell", id});
+  act(id);
+  std::this_thread::sleep_for(300ms);
+  x.closeWindow(*window);
+  EXPECT_EQ(game.wait(), 0) << game.err();
+  if (!geometry) return "";
+  const auto field = [&](const std::string& name) {
+    const std::size_t at = geometry->find(name + "=");
+    return geometry->substr(at + name.size() + 1, geometry->find('\n', at) - at - name.size() - 1);
+  };
+  return field("WIDTH") + "x" + field("HEIGHT");
+}
+
+TEST(SettingsFile, TheWindowKeepsTheSizeThePlayerGaveItButNotTheCommandLines) {
+  NEED_WINDOW(x);
+  const fs::path folder = testFolder();
+  const auto resize = [&](const std::string& id) {
+    EXPECT_TRUE(x.xdotool({"windowsize", "--sync", id, "640", "400"}));
+  };
+  EXPECT_EQ(windowRun(x, {}, folder, resize), "960x720");
+  EXPECT_TRUE(contains(readFile(settingsFile(folder)), "window = 640x400"))
+      << readFile(settingsFile(folder));
+
+  const auto leave = [](const std::string&) {};
+  EXPECT_EQ(windowRun(x, {}, folder, leave), "640x400") << "the size the player left";
+  EXPECT_EQ(windowRun(x, {"--scale", "1"}, folder, leave), "320x240");
+  EXPECT_TRUE(contains(readFile(settingsFile(folder)), "window = 640x400"))
+      << "an option counts for its run only:\n"
+      << readFile(settingsFile(folder));
+}
+
+TEST(SettingsFile, ADamagedFileIsSaidInOneLineAndMendedButHeadlessRunsLeaveIt) {
+  NEED_WINDOW(x);
+  const fs::path folder = testFolder();
+  fs::create_directories(settingsFile(folder).parent_path());
+  const std::string damaged = "volume = 300\nkeys = classic\n";
+  writeFile(settingsFile(folder), damaged);
+
+  const Outcome headless = runProgram({"--headless", "--idle-exit", "1"}, folder);
+  EXPECT_EQ(headless.status, 3) << headless.err;
+  EXPECT_EQ(headless.err, "");
+  EXPECT_EQ(readFile(settingsFile(folder)), damaged);
+
+  Process game = x.start({"--mute"}, folder);
+  const std::optional<unsigned long> window = x.findWindow(game);
+  ASSERT_TRUE(window.has_value()) << game.err();
+  x.closeWindow(*window);
+  ASSERT_EQ(game.wait(), 0) << game.err();
+  const std::string said = game.err();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+  EXPECT_TRUE(contains(said, "hoplark.ini")) << said;
+  const std::string mended = readFile(settingsFile(folder));
+  EXPECT_TRUE(contains(mended, "volume = 100")) << mended;
+  EXPECT_TRUE(contains(mended, "keys = classic")) << "the good value survives:\n" << mended;
+}
+
+}  // namespace
+}  // namespace hoplark
