@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Hoplark and starts it in a window. Options are passed on.
+# Installs what is missing, builds Hoplark and starts it in a window. Options are passed on. The
+# game keeps SCORES.DAT, and F12 its screenshots, in the folder this is run from.
 set -euo pipefail
-cd "$(dirname "$0")/.."
-scripts/setup.sh
-cmake --preset default >/dev/null
-cmake --build --preset default --parallel "$(nproc)" --target hoplark
-exec build/default/hoplark "$@"
+root="$(cd "$(dirname "$0")/.." && pwd)"
+(
+  cd "$root"
+  scripts/setup.sh
+  cmake --preset default >/dev/null
+  cmake --build --preset default --parallel "$(nproc)" --target hoplark
+)
+exec "$root/build/default/hoplark" "$@"
