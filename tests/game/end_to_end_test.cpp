@@ -9,34 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
+#include "support/scratch_folder.h"
 #include "support/test_game.h"
 
 namespace hoplark {
 namespace {
 
+using testing::readFile;
+using testing::ScratchFolder;
 using testing::testConfig;
 using testing::TestGame;
-
-struct TempFolder {
-  std::filesystem::path path;
-  TempFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    path = std::filesystem::temp_directory_path() /
-           (std::string("hoplark_") + info->test_suite_name() + "_" + info->name());
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path operator/(const std::string& file) const { return path / file; }
-};
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::string joinRows(const std::vector<std::string>& rows) {
   std::string text;
@@ -86,13 +69,13 @@ std::string recordScreenWithNewBest(const std::string& name, const std::string& 
 }
 
 TEST(EndToEnd, GameOverFlashesThenRecordsTheNewBest) {
-  TempFolder folder;
+  ScratchFolder folder;
   // Level 1 is skipped with its full bonus; six falls on level 2 take every life.
   TestGame t(kToFirstLevel + "idle N\n" + levelTwoDeaths(6) +
                  "idle \"Zed\"\n"
                  "idle Enter\n"
                  "idle x\n",
-             testConfig(folder.path));
+             testConfig(folder.path()));
 
   EXPECT_EQ(t.run(), kExitEnded) << t.fatalMessage;
 
@@ -104,13 +87,13 @@ TEST(EndToEnd, GameOverFlashesThenRecordsTheNewBest) {
 }
 
 TEST(EndToEnd, WonAfterFourLevelsIgnoresKeysTypedAheadOfTheWonScreen) {
-  TempFolder folder;
+  ScratchFolder folder;
   std::string script = kToFirstLevel + "idle N\nidle N\nidle N\nidle N\n";
   // Typed together with the last "N": still waiting when the won screen is shown.
   for (int i = 0; i < 14; ++i) script += "+0 x\n";
   script += "idle text " + (folder / "won.txt").string() + "\n";
   script += "idle Enter\nidle \"Winner\"\nidle Enter\nidle x\n";
-  TestGame t(script, testConfig(folder.path));
+  TestGame t(script, testConfig(folder.path()));
 
   EXPECT_EQ(t.run(), kExitEnded) << t.fatalMessage;
 
@@ -122,12 +105,12 @@ TEST(EndToEnd, WonAfterFourLevelsIgnoresKeysTypedAheadOfTheWonScreen) {
 }
 
 TEST(EndToEnd, QuitWithNumLockSaysGoodbyeAndLeavesTheScoresAlone) {
-  TempFolder folder;
+  ScratchFolder folder;
   const std::string before = "Kept\r\n 90000 \r\n" + blankEntries(14);
   std::ofstream(folder / "SCORES.DAT", std::ios::binary) << before;
   // Level 1 is completed, so a record screen would record a new best. The first Esc, with no
   // lock on, is swallowed by the trap; the one after NumLock goes on reaches the game.
-  TestGame t(kToFirstLevel + "idle N\nidle Esc\nnumlock on\nidle Esc\n", testConfig(folder.path));
+  TestGame t(kToFirstLevel + "idle N\nidle Esc\nnumlock on\nidle Esc\n", testConfig(folder.path()));
 
   EXPECT_EQ(t.run(), kExitEnded) << t.fatalMessage;
 

@@ -20,42 +20,18 @@
 #include "game/sequence.h"
 #include "platform/dumps.h"
 #include "platform/machine.h"
+#include "support/files.h"
+#include "support/scratch_folder.h"
 #include "support/test_game.h"
 
 namespace hoplark {
 namespace {
 
+using testing::readFile;
+using testing::ScratchFolder;
 using testing::testConfig;
 using testing::TestGame;
-
-// A folder of its own for each test, for SCORES.DAT and the dumps.
-struct TempFolder {
-  std::filesystem::path path;
-  TempFolder() {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = std::string("hoplark_") + info->test_suite_name() + "_" + info->name();
-    for (char& c : name) {
-      if (c == '/') c = '_';
-    }
-    path = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(path);
-    std::filesystem::create_directories(path);
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
-  }
-  std::filesystem::path operator/(const std::string& file) const { return path / file; }
-};
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testing::writeFile;
 
 std::vector<std::string> rowsOf(const std::string& dump) {
   std::vector<std::string> rows;
@@ -118,11 +94,11 @@ std::uint32_t shownColour(int index) {
 // A game as the level cycle leaves it: started up, a picture with colour 2 in it, a score, the
 // bonus countdown running and about to tick.
 struct EndingFixture : ::testing::Test {
-  TempFolder folder;
+  ScratchFolder folder;
   std::unique_ptr<TestGame> t;
 
   void start(const std::string& script, float score) {
-    t = std::make_unique<TestGame>(script, testConfig(folder.path));
+    t = std::make_unique<TestGame>(script, testConfig(folder.path()));
     startUp(t->game);
     t->machine.fillBox(0, 8, 319, 15, 2);
     t->s().score = score;

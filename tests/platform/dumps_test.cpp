@@ -10,10 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "support/files.h"
 #include "support/golden.h"
 
 namespace hoplark {
 namespace {
+
+using testing::readFile;
 
 // A fresh folder per test, removed afterwards.
 class DumpsTest : public ::testing::Test {
@@ -29,11 +32,6 @@ class DumpsTest : public ::testing::Test {
 
   std::filesystem::path folder_;
 };
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
 
 // A screen with every kind of content: text, shapes, a changed colour register.
 std::unique_ptr<Screen> busyScreen() {

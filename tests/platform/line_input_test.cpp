@@ -8,23 +8,14 @@
 #include <vector>
 
 #include "platform/machine.h"
+#include "support/screen_cells.h"
 #include "support/test_game.h"
 
 namespace hoplark {
 namespace {
 
+using testing::cellColours;
 using testing::TestGame;
-
-// The colours other than 0 in text cell (row, column).
-std::set<int> cellColours(const Screen& screen, int row, int column) {
-  std::set<int> colours;
-  for (int y = 8 * (row - 1); y < 8 * row; ++y) {
-    for (int x = 8 * (column - 1); x < 8 * column; ++x) {
-      if (screen.pixel(x, y) != 0) colours.insert(screen.pixel(x, y));
-    }
-  }
-  return colours;
-}
 
 std::vector<std::string> dumpRows(const Screen& screen) {
   std::vector<std::string> rows;

@@ -20,11 +20,13 @@
 #include "score/score_file.h"
 #include "score/score_files.h"
 #include "support/golden.h"
+#include "support/screen_cells.h"
 #include "support/test_game.h"
 
 namespace hoplark {
 namespace {
 
+using testing::cellColours;
 using testing::entryRow;
 using testing::matchesGolden;
 using testing::readBytes;
@@ -74,16 +76,6 @@ std::vector<std::string> shownRows(const Entries& entries) {
   for (const auto& [name, number] : entries) rows.push_back(entryRow(name, number));
   while (rows.size() < 15) rows.push_back(entryRow("------------", "0"));
   return rows;
-}
-
-std::set<int> cellColours(const Screen& screen, int row, int column) {
-  std::set<int> colours;
-  for (int y = 8 * (row - 1); y < 8 * row; ++y) {
-    for (int x = 8 * (column - 1); x < 8 * column; ++x) {
-      if (screen.pixel(x, y) != 0) colours.insert(screen.pixel(x, y));
-    }
-  }
-  return colours;
 }
 
 TEST(HighScores, ShowsTheFileSorted) {

@@ -9,31 +9,15 @@
 
 #include "platform/machine.h"
 #include "score/status_line.h"
+#include "support/screen_cells.h"
 #include "support/test_game.h"
 
 namespace hoplark {
 namespace {
 
+using testing::cellColours;
 using testing::TestGame;
-
-std::string textRow(const Screen& screen, int row) {
-  std::istringstream dump(screen.textDump());
-  std::string line;
-  for (int r = 1; r <= row && std::getline(dump, line); ++r) {
-  }
-  return line;
-}
-
-// The colours other than 0 in the text cell.
-std::set<int> cellColours(const Screen& screen, int row, int column) {
-  std::set<int> colours;
-  for (int y = 8 * (row - 1); y < 8 * row; ++y) {
-    for (int x = 8 * (column - 1); x < 8 * column; ++x) {
-      if (screen.pixel(x, y) != 0) colours.insert(screen.pixel(x, y));
-    }
-  }
-  return colours;
-}
+using testing::textRow;
 
 struct Status {
   TestGame t;

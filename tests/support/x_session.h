@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "platform/dumps.h"
+#include "support/files.h"
 #include "support/scratch_folder.h"
 
 namespace hoplark::testing {
@@ -37,8 +38,6 @@ namespace hoplark::testing {
 // The program under test (HOPLARK_BINARY), or "" when it is not set.
 std::string programPath();
 
-std::string readFile(const std::filesystem::path& path);
-void writeFile(const std::filesystem::path& path, const std::string& text);
 bool contains(const std::string& text, const std::string& part);
 
 // A fresh, empty folder named after the running test (plus the suffix), kept in the test output
