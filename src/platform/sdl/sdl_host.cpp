@@ -62,7 +62,7 @@ bool unseenDriver() {
 // SDL itself, initialised before and shut down after everything that uses it.
 struct SdlHost::Session {
   Session() {
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // the clock paces the game, never the display
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // until the window knows its display's rate
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       throw SdlHostError(std::string("no display could be opened (") + SDL_GetError() +
                          "); use --headless to run without a window");
@@ -209,6 +209,9 @@ bool SdlHost::redrawEvent(const SDL_Event& event) {
   }
   if (event.type != SDL_WINDOWEVENT) return false;
   switch (event.window.event) {
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+      video_->followDisplay();
+      return true;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       video_->noteSize();
       [[fallthrough]];

@@ -45,6 +45,7 @@ bool SdlVideo::open(int width, int height, bool fullscreen, bool aspect) {
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
   if (!renderer_ || !makeFrameTexture()) return false;
   if (fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  followDisplay();
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   SDL_RenderPresent(renderer_);
@@ -142,6 +143,15 @@ WindowState SdlVideo::state() const {
 
 void SdlVideo::noteSize() {
   if (!fullscreen()) SDL_GetWindowSize(window_, &normalWidth_, &normalHeight_);
+}
+
+void SdlVideo::followDisplay() {
+  constexpr int kGameFrameRate = 70;
+  SDL_DisplayMode mode{};
+  const int display = SDL_GetWindowDisplayIndex(window_);
+  const bool fastEnough = display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 &&
+                          mode.refresh_rate >= kGameFrameRate;
+  SDL_RenderSetVSync(renderer_, fastEnough ? 1 : 0);
 }
 
 void SdlVideo::toggleFullscreen() {

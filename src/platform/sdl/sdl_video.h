@@ -33,6 +33,9 @@ class SdlVideo {
   // Puts the last picture on the window again (after a resize, an exposure, a lost target).
   void redraw();
   void toggleFullscreen();
+  // The window is on a display: presents wait for its refresh where that is at least as fast
+  // as the game's 70.086 frames a second. A slower one would hold the model clock to its pace.
+  void followDisplay();
   // The textures were lost with the render device: makes them anew.
   void resetDevice();
   // Shows a label over the picture until it is taken away with an empty text.
