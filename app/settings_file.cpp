@@ -10,6 +10,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/file_replacement.h"
+
 namespace hoplark {
 
 namespace {
@@ -49,34 +51,18 @@ int readFile(const fs::path& path, std::string& text) {
   return error;
 }
 
-int writeAll(int fd, std::string_view text) {
-  while (!text.empty()) {
-    const ssize_t n = ::write(fd, text.data(), text.size());
-    if (n < 0 && errno != EINTR) return errno;
-    if (n > 0) text.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return 0;
-}
-
-// Writes a new file beside the old one, on disk before it is renamed over it, so that the old
-// file stays whole until the new one is. 0, or the errno of the failure.
+// Writes the new text beside the old file and renames it over it, so that the old file stays
+// whole until the new one is. 0, or the errno of the failure.
 int replaceFile(const fs::path& path, std::string_view text) {
   std::error_code made;
   fs::create_directories(path.parent_path(), made);
   if (made) return made.value();
-  const fs::path temp =
-      path.parent_path() / ("." + path.filename().string() + ".tmp-" + std::to_string(::getpid()));
-  struct stat old {};
-  const bool exists = ::stat(path.c_str(), &old) == 0;
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return errno;
-  int error = exists && ::fchmod(fd, old.st_mode & 07777) != 0 ? errno : 0;
-  if (error == 0) error = writeAll(fd, text);
-  if (error == 0 && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-  if (error != 0) ::unlink(temp.c_str());
-  return error;
+  FileReplacement output;
+  if (const int error = output.open(path); error != 0) return error;
+  if (std::fwrite(text.data(), 1, text.size(), output.file()) != text.size()) {
+    return errno != 0 ? errno : EIO;
+  }
+  return output.commit();
 }
 
 }  // namespace

@@ -29,14 +29,6 @@ std::string reason(int error) {
   return std::generic_category().message(error);
 }
 
-// Makes a finished rename survive a power cut: the folder's entry is on disk too.
-void syncFolder(const std::filesystem::path& folder) {
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-  if (fd < 0) return;
-  ::fsync(fd);
-  ::close(fd);
-}
-
 // Reading works a character at a time with one character of look-ahead (ungetc).
 
 int skipBlanks(std::FILE* file) {
@@ -108,8 +100,6 @@ bool TextFiles::openOutput(std::string_view name) {
   closeFile();
   error_.clear();
   target_ = folder_ / name;
-  temp_ = target_;
-  temp_.replace_filename("." + target_.filename().string() + ".tmp-" + std::to_string(::getpid()));
   // A file the player made read-only stays as it is; a writable one keeps its permissions.
   struct stat old {};
   const bool exists = ::stat(target_.c_str(), &old) == 0;
@@ -121,13 +111,11 @@ bool TextFiles::openOutput(std::string_view name) {
     error_ = std::string(name) + ": " + reason(errno);
     return false;
   }
-  std::FILE* file = std::fopen(temp_.c_str(), "wb");
-  if (!file) {
-    error_ = std::string(name) + ": " + reason(errno);
+  if (const int error = output_.open(target_); error != 0) {
+    error_ = std::string(name) + ": " + reason(error);
     return false;
   }
-  if (exists) ::fchmod(::fileno(file), old.st_mode & 07777);
-  file_ = file;
+  file_ = output_.file();
   writing_ = true;
   writeFailed_ = false;
   return true;
@@ -220,25 +208,25 @@ bool TextFiles::closeFile() {
     return true;
   }
   writing_ = false;
-  int error = 0;
-  if (std::fflush(file) != 0 || ::fsync(::fileno(file)) != 0) error = errno;
-  if (std::fclose(file) != 0 && error == 0) error = errno;
-  if (writeFailed_ && error == 0) error = EIO;
-  if (error == 0 && std::rename(temp_.c_str(), target_.c_str()) != 0) error = errno;
-  if (error != 0) {
-    if (!writeFailed_) error_ = target_.filename().string() + ": " + reason(error);
-    std::remove(temp_.c_str());
+  if (writeFailed_) {
+    output_.abandon();
     return false;
   }
-  syncFolder(target_.parent_path().empty() ? "." : target_.parent_path());
+  if (const int error = output_.commit(); error != 0) {
+    error_ = target_.filename().string() + ": " + reason(error);
+    return false;
+  }
   return true;
 }
 
 void TextFiles::abandon() {
   if (!file_) return;
-  std::fclose(file_);
+  if (writing_) {
+    output_.abandon();
+  } else {
+    std::fclose(file_);
+  }
   file_ = nullptr;
-  if (writing_) std::remove(temp_.c_str());
   writing_ = false;
 }
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/file_replacement.h"
+
 namespace hoplark {
 
 enum class ReadStatus { Ok, EndOfFile, NotANumber };
@@ -44,7 +46,8 @@ class TextFiles {
   std::FILE* file_ = nullptr;
   bool writing_ = false;
   bool writeFailed_ = false;
-  std::filesystem::path target_, temp_;
+  std::filesystem::path target_;
+  FileReplacement output_;  // the file being written
   std::string error_;
 };
 
