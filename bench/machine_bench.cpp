@@ -3,9 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/headless/headless_host.h"
-#include "platform/machine.h"
-#include "platform/saved_rect.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
+#include "machine/saved_rect.h"
 
 namespace hoplark {
 namespace {

@@ -10,11 +10,11 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/host.h"
-#include "platform/input_items.h"
-#include "platform/keyboard.h"
-#include "platform/machine.h"
-#include "platform/number_text.h"
+#include "machine/host.h"
+#include "machine/input_items.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "machine/number_text.h"
 
 namespace hoplark {
 namespace {

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <string>
 
+#include "app/key_script.h"
 #include "fuzz_check.h"
-#include "platform/key_script.h"
-#include "platform/keyboard.h"
+#include "machine/keyboard.h"
 
 namespace hoplark {
 namespace {

@@ -9,10 +9,10 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "platform/host.h"
-#include "platform/machine.h"
-#include "platform/music_macro.h"
-#include "platform/speaker.h"
+#include "machine/host.h"
+#include "machine/machine.h"
+#include "machine/music_macro.h"
+#include "machine/speaker.h"
 
 namespace hoplark {
 namespace {

@@ -14,12 +14,12 @@
 #include <system_error>
 
 #include "fuzz_check.h"
-#include "game/game_state.h"
-#include "platform/headless/headless_host.h"
-#include "platform/machine.h"
-#include "platform/number_text.h"
-#include "score/high_scores.h"
-#include "score/score_file.h"
+#include "game/core/game_state.h"
+#include "game/score/high_scores.h"
+#include "game/score/score_file.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
+#include "machine/number_text.h"
 
 namespace hoplark {
 namespace {

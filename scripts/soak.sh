@@ -24,4 +24,4 @@ cmake --build "$build" --parallel "$(nproc)" --target hoplark_soak
 # Any sanitizer report stops the run at once; the soak then names the game and its seed.
 export ASAN_OPTIONS="abort_on_error=1:detect_leaks=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
-exec "$build/tools/soak/hoplark_soak" "$games" "$seed" "$@"
+exec "$build/tests/hoplark_soak" "$games" "$seed" "$@"

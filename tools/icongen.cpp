@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "game/game_state.h"
-#include "platform/dumps.h"
-#include "platform/headless/headless_host.h"
-#include "platform/machine.h"
-#include "play/draw_level.h"
-#include "play/figure.h"
+#include "app/dumps.h"
+#include "game/core/game_state.h"
+#include "game/play/draw_level.h"
+#include "game/play/figure.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/dumps.h"
+#include "app/dumps.h"
 #include "support/x_session.h"
 
 namespace hoplark {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "platform/dumps.h"
+#include "app/dumps.h"
 
 namespace hoplark::testing {
 

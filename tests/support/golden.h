@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 namespace hoplark::testing {
 

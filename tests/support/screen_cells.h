@@ -5,7 +5,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/screen.h"
+#include "machine/screen.h"
 
 namespace hoplark::testing {
 

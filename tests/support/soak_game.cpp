@@ -3,9 +3,9 @@
 #include <exception>
 #include <random>
 
-#include "game/level_data.h"
-#include "game/sequence.h"
-#include "platform/machine.h"
+#include "game/flow/level_data.h"
+#include "game/flow/sequence.h"
+#include "machine/machine.h"
 #include "support/soak_scores.h"
 #include "support/stderr_capture.h"
 

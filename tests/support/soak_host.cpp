@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/machine.h"
+#include "machine/machine.h"
 
 namespace hoplark::testing {
 

@@ -7,8 +7,8 @@
 #include <deque>
 #include <string_view>
 
-#include "game/game_state.h"
-#include "platform/host.h"
+#include "game/core/game_state.h"
+#include "machine/host.h"
 #include "support/soak_player.h"
 #include "support/soak_watch.h"
 

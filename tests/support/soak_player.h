@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game_state.h"
-#include "platform/key_script.h"
+#include "app/key_script.h"
+#include "game/core/game_state.h"
 
 namespace hoplark::testing {
 

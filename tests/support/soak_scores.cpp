@@ -4,9 +4,9 @@
 #include <iterator>
 #include <string_view>
 
-#include "platform/headless/headless_host.h"
-#include "platform/machine.h"
-#include "score/score_file.h"
+#include "game/score/score_file.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
 
 namespace hoplark::testing {
 

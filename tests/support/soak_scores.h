@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
+#include "game/core/game_state.h"
 
 namespace hoplark::testing {
 

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <sstream>
 
-#include "platform/screen.h"
-#include "play/play_pass.h"
+#include "game/play/play_pass.h"
+#include "machine/screen.h"
 
 namespace hoplark::testing {
 

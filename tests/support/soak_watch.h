@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
+#include "game/core/game_state.h"
 
 namespace hoplark::testing {
 

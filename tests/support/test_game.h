@@ -6,11 +6,11 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game_state.h"
-#include "game/sequence.h"
-#include "platform/headless/headless_host.h"
-#include "platform/key_script.h"
-#include "platform/machine.h"
+#include "app/key_script.h"
+#include "game/core/game_state.h"
+#include "game/flow/sequence.h"
+#include "hosts/headless/headless_host.h"
+#include "machine/machine.h"
 
 namespace hoplark::testing {
 

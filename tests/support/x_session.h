@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dumps.h"
+#include "app/dumps.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
 

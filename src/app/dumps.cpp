@@ -1,0 +1,83 @@
+#include "app/dumps.h"
+
+#include <png.h>
+
+#include <fstream>
+#include <system_error>
+
+namespace hoplark {
+
+Image shownPicture(const Screen& screen) {
+  Image image{Screen::kWidth, Screen::kHeight, {}};
+  image.rgb.resize(Screen::kWidth * Screen::kHeight);
+  screen.renderRgb(std::span<std::uint32_t, Screen::kWidth * Screen::kHeight>(image.rgb));
+  return image;
+}
+
+// 8-bit RGB. A file left half-written by a failure is removed.
+bool writePng(const std::filesystem::path& path, const Image& image) {
+  if (image.width <= 0 || image.height <= 0 ||
+      image.rgb.size() != static_cast<std::size_t>(image.width) * image.height) {
+    return false;
+  }
+  std::vector<png_byte> bytes;
+  bytes.reserve(image.rgb.size() * 3);
+  for (std::uint32_t c : image.rgb) {
+    bytes.push_back(static_cast<png_byte>(c >> 16));
+    bytes.push_back(static_cast<png_byte>(c >> 8));
+    bytes.push_back(static_cast<png_byte>(c));
+  }
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  png.width = static_cast<png_uint_32>(image.width);
+  png.height = static_cast<png_uint_32>(image.height);
+  png.format = PNG_FORMAT_RGB;
+  const bool written =
+      png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+  png_image_free(&png);
+  if (!written) {
+    std::error_code error;
+    std::filesystem::remove(path, error);
+  }
+  return written;
+}
+
+// Any PNG libpng reads, converted to 8-bit RGB; an alpha channel is dropped. Pictures of more
+// than 2^26 pixels are refused rather than allocated.
+std::optional<Image> readPng(const std::filesystem::path& path) {
+  constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 26;
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&png, path.c_str()) == 0 ||
+      std::uint64_t{png.width} * png.height > kMostPixels) {
+    png_image_free(&png);
+    return std::nullopt;
+  }
+  png.format = PNG_FORMAT_RGBA;
+  std::vector<png_byte> bytes(PNG_IMAGE_SIZE(png));
+  if (png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr) == 0) {
+    png_image_free(&png);
+    return std::nullopt;
+  }
+  Image image{static_cast<int>(png.width), static_cast<int>(png.height), {}};
+  png_image_free(&png);
+  image.rgb.reserve(bytes.size() / 4);
+  for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+    image.rgb.push_back(std::uint32_t{bytes[i]} << 16 | std::uint32_t{bytes[i + 1]} << 8 |
+                        bytes[i + 2]);
+  }
+  return image;
+}
+
+bool writeScreenshot(const Screen& screen, const std::filesystem::path& path) {
+  return writePng(path, shownPicture(screen));
+}
+
+bool writeTextDump(const Screen& screen, const std::filesystem::path& path) {
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  file << screen.textDump();
+  file.close();
+  return !file.fail();
+}
+
+}  // namespace hoplark

@@ -1,0 +1,28 @@
+#pragma once
+// Pictures and texts of the screen written to files: the screenshot and the text dump.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+#include "machine/screen.h"
+
+namespace hoplark {
+
+struct Image {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> rgb;  // 0xRRGGBB, row by row
+  bool operator==(const Image&) const = default;
+};
+
+// The picture as shown (palette and display start applied), 320x200.
+Image shownPicture(const Screen& screen);
+bool writePng(const std::filesystem::path& path, const Image& image);
+std::optional<Image> readPng(const std::filesystem::path& path);
+
+// The screenshot and the text dump of the screen as it stands; false when the file failed.
+bool writeScreenshot(const Screen& screen, const std::filesystem::path& path);
+bool writeTextDump(const Screen& screen, const std::filesystem::path& path);
+
+}  // namespace hoplark

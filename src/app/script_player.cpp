@@ -1,0 +1,91 @@
+#include "app/script_player.h"
+
+#include <cmath>
+#include <iostream>
+
+#include "app/dumps.h"
+#include "machine/machine.h"
+
+namespace hoplark {
+
+namespace {
+
+constexpr std::int64_t kIdleGapMicros =
+    100000;  // an idle event comes at least 0.1 s after the last
+
+std::int64_t toMicros(double seconds) {
+  return std::llround(seconds * 1e6);
+}
+
+}  // namespace
+
+ScriptPlayer::ScriptPlayer(KeyScript script) : script_(std::move(script)) {}
+
+std::int64_t ScriptPlayer::eventTime(const ScriptEvent& event) const {
+  switch (event.when) {
+    case When::At:
+      return toMicros(event.seconds);
+    case When::After:
+      return lastEventTime_ + toMicros(event.seconds);
+    case When::Idle:
+      break;
+  }
+  return Host::kNever;
+}
+
+std::int64_t ScriptPlayer::deadline() const {
+  return finished() ? Host::kNever : eventTime(script_.events[next_]);
+}
+
+bool ScriptPlayer::due(const Machine& machine, SyncPoint point) const {
+  const ScriptEvent& event = script_.events[next_];
+  if (event.when != When::Idle) return machine.now() >= eventTime(event);
+  return point == SyncPoint::KeyWait && machine.keyboard().empty() &&
+         machine.now() >= lastEventTime_ + kIdleGapMicros;
+}
+
+void ScriptPlayer::sync(Machine& machine, SyncPoint point) {
+  while (!finished() && due(machine, point)) {
+    const ScriptEvent& event = script_.events[next_++];
+    lastEventTime_ = machine.now();
+    apply(machine, event);
+    // A key delivered at an idle wait leaves the buffer full: the next idle event waits for the
+    // game to take it.
+  }
+}
+
+void ScriptPlayer::apply(Machine& machine, const ScriptEvent& event) {
+  switch (event.kind) {
+    case ScriptEvent::Kind::Key:
+      if (auto press = keyPressFor(event.key, state_)) machine.keyboard().press(*press);
+      break;
+    case ScriptEvent::Kind::SetLock: {
+      bool& lock = event.lock == Lock::Num    ? state_.numLock
+                   : event.lock == Lock::Caps ? state_.capsLock
+                                              : state_.scrollLock;
+      lock = event.on;
+      break;
+    }
+    case ScriptEvent::Kind::SetModifier: {
+      bool& modifier = event.modifier == Modifier::Shift  ? state_.leftShift
+                       : event.modifier == Modifier::Ctrl ? state_.ctrl
+                                                          : state_.alt;
+      modifier = event.on;
+      break;
+    }
+    case ScriptEvent::Kind::Screenshot:
+      if (!writeScreenshot(machine.screen(), event.path)) {
+        std::cerr << "hoplark: cannot write the screenshot " << event.path << "\n";
+      }
+      break;
+    case ScriptEvent::Kind::Text:
+      if (!writeTextDump(machine.screen(), event.path)) {
+        std::cerr << "hoplark: cannot write the text dump " << event.path << "\n";
+      }
+      break;
+    case ScriptEvent::Kind::Quit:
+      machine.endProgram(kExitEnded);
+  }
+}
+
+}  // namespace hoplark

@@ -1,0 +1,39 @@
+#pragma once
+// Plays a key script into a Machine: keys, lock and shift changes, dumps and quit, each at its
+// model time or at the first idle key wait.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "app/key_script.h"
+#include "machine/host.h"
+
+namespace hoplark {
+
+class Machine;
+
+class ScriptPlayer {
+ public:
+  explicit ScriptPlayer(KeyScript script);
+  // Delivers every event due at this moment. Throws ProgramEnd for a quit event.
+  void sync(Machine& machine, SyncPoint point);
+  // Model time of the next timed event, or Host::kNever.
+  std::int64_t deadline() const;
+  bool finished() const { return next_ >= script_.events.size(); }
+  const ShiftState& state() const { return state_; }
+  const KeyScript& script() const { return script_; }
+  // Stops the script where it stands (the player took over the keyboard).
+  void stop() { next_ = script_.events.size(); }
+
+ private:
+  bool due(const Machine& machine, SyncPoint point) const;
+  void apply(Machine& machine, const ScriptEvent& event);
+  std::int64_t eventTime(const ScriptEvent& event) const;
+
+  KeyScript script_;
+  std::size_t next_ = 0;
+  std::int64_t lastEventTime_ = 0;
+  ShiftState state_;
+};
+
+}  // namespace hoplark

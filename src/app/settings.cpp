@@ -1,0 +1,281 @@
+#include "app/settings.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+
+namespace hoplark {
+
+namespace {
+
+std::string lowerCase(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  });
+  return lower;
+}
+
+std::string_view trimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(" \t");
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A piece of the file quoted in a message, cut short when it is long.
+std::string quoted(std::string_view text) {
+  constexpr std::size_t kLongest = 40;
+  if (text.size() > kLongest) return "\"" + std::string(text.substr(0, kLongest)) + "...\"";
+  return "\"" + std::string(text) + "\"";
+}
+
+std::optional<bool> yesOrNo(std::string_view value) {
+  const std::string word = lowerCase(value);
+  if (word == "yes" || word == "true" || word == "on" || word == "1") return true;
+  if (word == "no" || word == "false" || word == "off" || word == "0") return false;
+  return std::nullopt;
+}
+
+// A setting the program knows: how it reads (nothing when the value is fine, else what it should
+// be) and how it is written.
+struct KnownSetting {
+  std::string_view name;
+  std::string_view comment;  // written above it in a new file
+  std::optional<std::string_view> (*read)(Settings&, std::string_view value);
+  std::string (*write)(const Settings&);
+};
+
+constexpr std::string_view kWindowRuleWithAuto =
+    "auto or a size WIDTHxHEIGHT from 160x100 to 16384x16384";
+static_assert(kWindowRuleWithAuto.ends_with(kWindowSizeRule));
+
+template <bool Settings::*Field>
+std::optional<std::string_view> readYesOrNo(Settings& s, std::string_view value) {
+  const std::optional<bool> on = yesOrNo(value);
+  if (!on) return "yes or no";
+  s.*Field = *on;
+  return std::nullopt;
+}
+
+template <bool Settings::*Field>
+std::string writeYesOrNo(const Settings& s) {
+  return s.*Field ? "yes" : "no";
+}
+
+constexpr std::array<KnownSetting, 5> kKnown{{
+    {"window", "the window's size in pixels, WIDTHxHEIGHT, or auto (three times the picture)",
+     [](Settings& s, std::string_view v) -> std::optional<std::string_view> {
+       if (lowerCase(v) == "auto") {
+         s.window.reset();
+         return std::nullopt;
+       }
+       const std::optional<WindowSize> size = parseWindowSize(v);
+       if (!size) return kWindowRuleWithAuto;
+       s.window = size;
+       return std::nullopt;
+     },
+     [](const Settings& s) {
+       return s.window ? std::to_string(s.window->width) + "x" + std::to_string(s.window->height)
+                       : std::string("auto");
+     }},
+    {"fullscreen", "start in full screen: yes or no (F11 or Alt+Enter toggles it)",
+     readYesOrNo<&Settings::fullscreen>, writeYesOrNo<&Settings::fullscreen>},
+    {"aspect", "yes shows each pixel 1.2 times as tall as wide (4:3), no shows square pixels",
+     readYesOrNo<&Settings::aspect>, writeYesOrNo<&Settings::aspect>},
+    {"volume", "the sound's volume, 0 to 100",
+     [](Settings& s, std::string_view v) -> std::optional<std::string_view> {
+       const std::optional<long long> n = parseWholeNumber(v, 0, 100);
+       if (!n) return "a whole number from 0 to 100";
+       s.volume = static_cast<int>(*n);
+       return std::nullopt;
+     },
+     [](const Settings& s) { return std::to_string(s.volume); }},
+    {"keys",
+     "modern (arrow keys and the keypad with NumLock off play too) or classic (the old PC's keys)",
+     [](Settings& s, std::string_view v) -> std::optional<std::string_view> {
+       const std::string word = lowerCase(v);
+       if (word != "modern" && word != "classic") return "modern or classic";
+       s.classicKeys = word == "classic";
+       return std::nullopt;
+     },
+     [](const Settings& s) { return std::string(s.classicKeys ? "classic" : "modern"); }},
+}};
+
+const KnownSetting* findKnown(std::string_view name) {
+  const std::string lower = lowerCase(name);
+  for (const KnownSetting& known : kKnown) {
+    if (known.name == lower) return &known;
+  }
+  return nullptr;
+}
+
+std::string knownLine(const KnownSetting& known, const Settings& settings) {
+  return std::string(known.name) + " = " + known.write(settings);
+}
+
+bool isText(std::string_view line) {
+  return std::none_of(line.begin(), line.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return (byte < 0x20 && c != '\t') || byte == 0x7f;
+  });
+}
+
+bool isName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
+           c == '-' || c == '.';
+  });
+}
+
+// One line of the file, as the reader sees it.
+struct Line {
+  enum class Kind { Kept, Known, Fault } kind = Kind::Kept;
+  const KnownSetting* known = nullptr;  // Known
+  std::string_view value;               // Known
+  std::string fault;                    // Fault
+};
+
+Line classify(std::string_view text) {
+  Line line;
+  const std::string_view body = trimmed(text);
+  if (!isText(text)) {
+    line.kind = Line::Kind::Fault;
+    line.fault = "not text";
+    return line;
+  }
+  if (body.empty() || body[0] == '#' || body[0] == ';') return line;
+  if (body.front() == '[' && body.back() == ']') return line;
+  const std::size_t equals = body.find('=');
+  const std::string_view name = trimmed(body.substr(0, equals));
+  if (equals == std::string_view::npos || !isName(name)) {
+    line.kind = Line::Kind::Fault;
+    line.fault = quoted(body) + " is not a setting (NAME = VALUE)";
+    return line;
+  }
+  line.known = findKnown(name);
+  if (line.known) {
+    line.kind = Line::Kind::Known;
+    line.value = trimmed(body.substr(equals + 1));
+  }
+  return line;
+}
+
+// The lines of a text, their line ends (LF or CR LF) and a leading byte-order mark left out.
+std::vector<std::string_view> splitLines(std::string_view text) {
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    lines.push_back(line);
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + 1);
+  }
+  return lines;
+}
+
+std::string freshText(const Settings& settings) {
+  std::string text =
+      "# Hoplark's settings, rewritten when a game in a window ends; it keeps the window's size\n"
+      "# and full screen as they were left. Options on the command line win for one run.\n";
+  for (const KnownSetting& known : kKnown) {
+    text += "\n# " + std::string(known.comment) + "\n" + knownLine(known, settings) + "\n";
+  }
+  return text;
+}
+
+}  // namespace
+
+SettingsRead parseSettings(std::string_view text) {
+  SettingsRead read;
+  if (text.size() > kLargestSettingsFile) {
+    read.faults.push_back(
+        {0, "larger than " + std::to_string(kLargestSettingsFile) + " bytes, not a settings file"});
+    return read;
+  }
+  const std::vector<std::string_view> lines = splitLines(text);
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    Line line = classify(lines[i]);
+    const int number = static_cast<int>(i + 1);
+    if (line.kind == Line::Kind::Fault) {
+      read.faults.push_back({number, std::move(line.fault)});
+    } else if (line.kind == Line::Kind::Known) {
+      if (const auto expected = line.known->read(read.settings, line.value)) {
+        read.faults.push_back({number, std::string(line.known->name) + " " + quoted(line.value) +
+                                           " is not " + std::string(*expected)});
+      }
+    }
+  }
+  return read;
+}
+
+std::string settingsText(const Settings& settings, std::string_view previous) {
+  if (previous.size() > kLargestSettingsFile) previous = {};
+  std::string text;
+  std::array<bool, kKnown.size()> written{};
+  for (std::string_view original : splitLines(previous)) {
+    const Line line = classify(original);
+    if (line.kind == Line::Kind::Fault) continue;
+    if (line.kind == Line::Kind::Kept) {
+      text += std::string(original) + "\n";
+      continue;
+    }
+    text += knownLine(*line.known, settings) + "\n";
+    written[static_cast<std::size_t>(line.known - kKnown.data())] = true;
+  }
+  if (text.find_first_not_of(" \t\n") == std::string::npos) return freshText(settings);
+  for (std::size_t i = 0; i < kKnown.size(); ++i) {
+    if (!written[i]) text += knownLine(kKnown[i], settings) + "\n";
+  }
+  return text;
+}
+
+std::string faultMessage(const std::string& file, const std::vector<SettingsFault>& faults) {
+  if (faults.empty()) return {};
+  const SettingsFault& first = faults.front();
+  std::string message = file;
+  if (first.line > 0) message += ":" + std::to_string(first.line);
+  message += ": " + first.what;
+  if (faults.size() > 1) {
+    message += " (and " + std::to_string(faults.size() - 1) + " more fault" +
+               (faults.size() > 2 ? "s" : "") + ")";
+  }
+  return message + "; using the defaults instead";
+}
+
+std::optional<std::filesystem::path> settingsFolder(const char* xdgConfigHome, const char* home) {
+  const auto usable = [](const char* value) {
+    return value && *value && std::filesystem::path(value).is_absolute();
+  };
+  if (usable(xdgConfigHome)) return std::filesystem::path(xdgConfigHome) / "hoplark";
+  if (usable(home)) return std::filesystem::path(home) / ".config" / "hoplark";
+  return std::nullopt;
+}
+
+Settings settingsForRun(Settings fromFile, const Options& options,
+                        std::optional<bool> scriptClassicKeys) {
+  Settings s = std::move(fromFile);
+  if (options.window) {
+    s.window = options.window;
+  } else if (options.scale) {
+    s.window.reset();
+  }
+  s.fullscreen = options.fullscreen.value_or(s.fullscreen);
+  s.aspect = options.aspect.value_or(s.aspect);
+  s.volume = options.volume.value_or(s.volume);
+  s.classicKeys = options.classicKeys.value_or(scriptClassicKeys.value_or(s.classicKeys));
+  return s;
+}
+
+Settings settingsToKeep(Settings fromFile, const WindowShape& atStart, const WindowShape& atEnd) {
+  const WindowSize& size = atEnd.size;
+  const bool sizeFits = size.width >= kSmallestWindow.width &&
+                        size.height >= kSmallestWindow.height && size.width <= kLargestWindowSide &&
+                        size.height <= kLargestWindowSide;
+  if (atEnd.size != atStart.size && sizeFits) fromFile.window = size;
+  if (atEnd.fullscreen != atStart.fullscreen) fromFile.fullscreen = atEnd.fullscreen;
+  return fromFile;
+}
+
+}  // namespace hoplark

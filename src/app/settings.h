@@ -1,0 +1,80 @@
+#pragma once
+// The settings a player keeps from one window run to the next, and their file hoplark.ini:
+//
+//   # a comment
+//   window = 1280x960     (WIDTHxHEIGHT in pixels, or auto: the size from the scale)
+//   fullscreen = no       (yes/no, also true/false, on/off, 1/0)
+//   aspect = yes
+//   volume = 100          (0-100)
+//   keys = modern         (modern or classic)
+//
+// Names and words are read in any case. Lines in [brackets] and settings of other names are kept
+// as they stand; a line that is none of these, or a value that cannot be read, is a fault whose
+// setting keeps its default. Everything here is pure: app/ reads the environment and the file.
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/options.h"
+
+namespace hoplark {
+
+struct Settings {
+  std::optional<WindowSize> window;  // the size in normal (not full-screen) mode; empty: auto
+  bool fullscreen = false;
+  bool aspect = true;
+  int volume = 100;
+  bool classicKeys = false;
+  bool operator==(const Settings&) const = default;
+};
+
+// A file larger than this is no settings file.
+inline constexpr std::size_t kLargestSettingsFile = 64 * 1024;
+
+// A line of the file that could not be used; line 0 for the file as a whole.
+struct SettingsFault {
+  int line = 0;
+  std::string what;
+  bool operator==(const SettingsFault&) const = default;
+};
+
+struct SettingsRead {
+  Settings settings;  // the defaults in place of anything missing or damaged
+  std::vector<SettingsFault> faults;
+};
+
+SettingsRead parseSettings(std::string_view text);
+
+// The text of the file for these settings. Given the file's previous text, it keeps that text's
+// comments, sections, other settings and order, writes the known settings where they stood,
+// drops the lines that were faults and adds the settings it lacked at the end.
+std::string settingsText(const Settings& settings, std::string_view previous = {});
+
+// The one line that tells the player about a damaged file, naming the first fault.
+std::string faultMessage(const std::string& file, const std::vector<SettingsFault>& faults);
+
+// The folder of hoplark.ini: $XDG_CONFIG_HOME/hoplark when that is an absolute path, else
+// $HOME/.config/hoplark; nothing when neither is usable. Null stands for a variable not set.
+std::optional<std::filesystem::path> settingsFolder(const char* xdgConfigHome, const char* home);
+
+// The settings of this run: the options given on the command line over those of the file; the
+// key layout from the command line, else from the replayed key script, else from the file.
+Settings settingsForRun(Settings fromFile, const Options& options,
+                        std::optional<bool> scriptClassicKeys = std::nullopt);
+
+// What the window showed at one moment: its size in normal mode and whether it was full screen.
+struct WindowShape {
+  WindowSize size;
+  bool fullscreen = false;
+  bool operator==(const WindowShape&) const = default;
+};
+
+// What the file keeps after a window run: what it held, with the window's size and its full
+// screen where the player changed them during the run. Options given for the run stay out.
+Settings settingsToKeep(Settings fromFile, const WindowShape& atStart, const WindowShape& atEnd);
+
+}  // namespace hoplark

@@ -1,0 +1,33 @@
+#pragma once
+// hoplark.ini in the player's configuration folder: read when a window run starts, written when
+// it ends. Problems are said in one line on stderr and never stop the game.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "app/settings.h"
+
+namespace hoplark {
+
+class SettingsFile {
+ public:
+  // Finds the folder from the environment and reads the file there. A missing file gives the
+  // defaults; a damaged one the defaults for what is damaged.
+  static SettingsFile open();
+
+  const Settings& settings() const { return settings_; }
+
+  // Writes the settings, keeping the rest of the file (a new file beside it renamed over it, the
+  // folder made when missing). Nothing is written when the text would not change, and a file that
+  // could not be read is left alone.
+  void save(const Settings& settings) const;
+
+ private:
+  std::optional<std::filesystem::path> path_;
+  std::string text_;  // what the file held
+  bool readable_ = true;
+  Settings settings_;
+};
+
+}  // namespace hoplark

@@ -1,0 +1,99 @@
+#include "app/wav_file.h"
+
+#include <algorithm>
+#include <array>
+
+namespace hoplark {
+
+namespace {
+
+constexpr std::uint32_t kSampleRate = 48000;
+constexpr std::uint16_t kBytesPerSample = 2;
+constexpr std::uint32_t kHeaderBytes = 44;
+// RIFF sizes are 32 bits: the data may not grow past what the header can state.
+constexpr std::uint32_t kMostSamples = (0xFFFFFFFFu - (kHeaderBytes - 8)) / kBytesPerSample;
+
+template <std::size_t N>
+void put(std::array<unsigned char, N>& bytes, std::size_t at, std::uint32_t value, int size) {
+  for (int i = 0; i < size; ++i) bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
+}
+
+std::array<unsigned char, kHeaderBytes> header(std::uint32_t samples) {
+  const std::uint32_t data = samples * kBytesPerSample;
+  std::array<unsigned char, kHeaderBytes> h{};
+  auto tag = [&h](std::size_t at, const char* text) {
+    for (int i = 0; i < 4; ++i) h[at + i] = static_cast<unsigned char>(text[i]);
+  };
+  tag(0, "RIFF");
+  put(h, 4, kHeaderBytes - 8 + data, 4);
+  tag(8, "WAVE");
+  tag(12, "fmt ");
+  put(h, 16, 16, 4);  // format chunk size
+  put(h, 20, 1, 2);   // PCM
+  put(h, 22, 1, 2);   // one channel
+  put(h, 24, kSampleRate, 4);
+  put(h, 28, kSampleRate * kBytesPerSample, 4);  // bytes per second
+  put(h, 32, kBytesPerSample, 2);                // bytes per frame
+  put(h, 34, 16, 2);                             // bits per sample
+  tag(36, "data");
+  put(h, 40, data, 4);
+  return h;
+}
+
+}  // namespace
+
+WavWriter::~WavWriter() {
+  close();
+}
+
+bool WavWriter::open(const std::filesystem::path& path) {
+  close();
+  samples_ = 0;
+  failed_ = false;
+  file_ = std::fopen(path.string().c_str(), "wb");
+  if (!file_) {
+    failed_ = true;
+    return false;
+  }
+  const auto h = header(0);
+  if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) failed_ = true;
+  return !failed_;
+}
+
+void WavWriter::append(std::span<const std::int16_t> samples) {
+  if (!file_ || failed_) return;
+  if (samples.size() > kMostSamples - samples_) {
+    failed_ = true;  // the file would be too long for its header
+    return;
+  }
+  std::array<unsigned char, 4096> bytes;
+  std::size_t done = 0;
+  while (done < samples.size()) {
+    const std::size_t n = std::min(samples.size() - done, bytes.size() / kBytesPerSample);
+    for (std::size_t i = 0; i < n; ++i) {
+      const auto v = static_cast<std::uint16_t>(samples[done + i]);
+      bytes[2 * i] = static_cast<unsigned char>(v & 0xFF);
+      bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
+    }
+    if (std::fwrite(bytes.data(), kBytesPerSample, n, file_) != n) {
+      failed_ = true;
+      return;
+    }
+    samples_ += static_cast<std::uint32_t>(n);
+    done += n;
+  }
+}
+
+bool WavWriter::close() {
+  if (!file_) return false;
+  const auto h = header(samples_);
+  bool ok = !failed_;
+  ok = std::fseek(file_, 0, SEEK_SET) == 0 && ok;
+  ok = std::fwrite(h.data(), 1, h.size(), file_) == h.size() && ok;
+  ok = std::fclose(file_) == 0 && ok;
+  file_ = nullptr;
+  failed_ = !ok;
+  return ok;
+}
+
+}  // namespace hoplark

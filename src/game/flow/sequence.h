@@ -1,0 +1,34 @@
+#pragma once
+// The screen sequence and the level cycle: one loop over the next step. None returns to the step
+// before it; the endings end the program through quitGame.
+
+#include "game/core/game_state.h"
+
+namespace hoplark {
+
+enum class Step {
+  Title,
+  FirstRecords,
+  Instructions,
+  ReadLevel,
+  LivesCheck,
+  StartLevel,
+  GameOver,
+  GameWon,
+  GameQuit,
+};
+
+// Start-up: seeds the generator, installs the Esc trap and the bonus event, fills the fields
+// with their start values and opens the screen.
+void startUp(Game& g);
+// Runs one step and names the next.
+Step runStep(Game& g, Step step);
+// The level cycle. With a life left the level starts, otherwise the game is over.
+Step livesCheck(Game& g);
+// A level start up to the play loop: the level drawn, the figure on its start cell after the
+// rising tones, the bonus countdown running, the status line shown.
+void startLevel(Game& g);
+// Start-up, then the steps from the title on, until an ending ends the program.
+[[noreturn]] void runGame(Game& g);
+
+}  // namespace hoplark

@@ -1,0 +1,70 @@
+#include "game/score/score_file.h"
+
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "machine/machine.h"
+
+namespace hoplark {
+
+namespace {
+
+bool isBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// A comma ends an unquoted item and blanks at either end of it are dropped; quotes keep them. A
+// quoted item ends at the next double quote, so a name holding one is written as it stands.
+bool needsQuotes(std::string_view name) {
+  if (name.empty() || name.find('"') != std::string_view::npos) return false;
+  return name.find(',') != std::string_view::npos || isBlank(name.front()) || isBlank(name.back());
+}
+
+// The name line of an entry.
+std::string storedName(std::string_view name) {
+  if (!needsQuotes(name)) return std::string(name);
+  return '"' + std::string(name) + '"';
+}
+
+}  // namespace
+
+HighScoreTable blankTable() {
+  HighScoreTable table;
+  for (HighScoreEntry& entry : table) entry = {std::string(kBlankName), 0};
+  return table;
+}
+
+int readEntries(Machine& m, HighScoreTable& table) {
+  int unreadable = 0;
+  bool atEnd = false;
+  for (HighScoreEntry& entry : table) {
+    std::string name;
+    float score = 0;
+    if (!atEnd && m.readItem(name) == ReadStatus::Ok) {
+      const ReadStatus status = m.readItem(score);
+      if (status == ReadStatus::Ok) {
+        entry = {std::move(name), score};
+        continue;
+      }
+      atEnd = status == ReadStatus::EndOfFile;
+    } else {
+      atEnd = true;
+    }
+    entry = {std::string(kBlankName), 0};
+    ++unreadable;
+  }
+  return unreadable;
+}
+
+void writeEntry(Machine& m, const HighScoreEntry& entry) {
+  m.writeLine(storedName(entry.entryName));
+  m.writeNumber(entry.entryScore);
+}
+
+void reportProblem(std::string_view message) {
+  std::cerr << "hoplark: " << message << '\n';
+}
+
+}  // namespace hoplark

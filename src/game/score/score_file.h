@@ -1,0 +1,28 @@
+#pragma once
+// SCORES.DAT: 15 entries, each a name line and a score line, read and written through the
+// Machine's text files.
+
+#include <string>
+#include <string_view>
+
+#include "game/core/game_state.h"
+
+namespace hoplark {
+
+inline constexpr std::string_view kBlankName = "------------";
+
+HighScoreTable blankTable();
+
+// Reads the 15 entries from the open input file. An entry whose name or score cannot be read is
+// blank; returns how many were.
+int readEntries(Machine& m, HighScoreTable& table);
+
+// Writes one entry to the open output file. A name holding a comma or beginning or ending with
+// blanks is put in double quotes, so that it reads back as itself; other names, and any that
+// holds a double quote, stand as they are.
+void writeEntry(Machine& m, const HighScoreEntry& entry);
+
+// One line on standard error, after "hoplark: ".
+void reportProblem(std::string_view message);
+
+}  // namespace hoplark

@@ -1,0 +1,32 @@
+#include "hosts/headless/headless_host.h"
+
+#include <cmath>
+
+#include "app/wav_file.h"
+#include "machine/machine.h"
+
+namespace hoplark {
+
+HeadlessHost::HeadlessHost(HeadlessOptions options)
+    : options_(std::move(options)), player_(options_.script) {}
+
+void HeadlessHost::sync(Machine& machine, SyncPoint point) {
+  player_.sync(machine, point);
+  if (point != SyncPoint::KeyWait || !machine.keyboard().empty() || !player_.finished()) {
+    keyWaitSince_.reset();
+    return;
+  }
+  if (!keyWaitSince_) keyWaitSince_ = machine.now();
+  const auto limit = std::llround(options_.idleExitSeconds * 1e6);
+  if (machine.now() - *keyWaitSince_ >= limit) machine.endProgram(kExitIdleLimit);
+}
+
+std::int64_t HeadlessHost::deadline() const {
+  return player_.deadline();
+}
+
+void HeadlessHost::audio(std::span<const std::int16_t> samples) {
+  if (options_.wav) options_.wav->append(samples);
+}
+
+}  // namespace hoplark

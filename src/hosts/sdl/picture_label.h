@@ -1,0 +1,20 @@
+#pragma once
+// A short message the window shows over the picture (such as "Paused"): white letters of the
+// game's 8x8 font on a black box with a white frame, centred, readable on any picture. It is
+// drawn into the window's own copy of the picture, never into the game's screen.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "machine/screen.h"
+
+namespace hoplark {
+
+using ShownPixels = std::span<std::uint32_t, Screen::kWidth * Screen::kHeight>;
+
+// Draws the label centred on the picture (0xRRGGBB, row by row); a text wider than the picture
+// is cut to what fits.
+void drawLabel(ShownPixels picture, std::string_view text);
+
+}  // namespace hoplark

@@ -1,0 +1,127 @@
+// The window host's comforts for the player: the pause, and the screenshot F12 saves with its
+// message in the window's title.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <ctime>
+#include <iostream>
+#include <string>
+
+#include "hosts/sdl/screenshot_file.h"
+#include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_video.h"
+#include "machine/machine.h"
+
+namespace hoplark {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kTitleMessageTime = 2s;
+constexpr const char* kTitle = "Hoplark";
+
+}  // namespace
+
+// --- The screenshot and the title --------------------------------------------------------------
+
+void SdlHost::saveShownPicture(const Machine& machine) {
+  const SavedScreenshot saved = saveScreenshot(machine.screen(), std::time(nullptr));
+  if (saved.ok) {
+    video_->setTitle(std::string(kTitle) + " - saved " + saved.name);
+  } else {
+    std::cerr << "hoplark: cannot write the screenshot " << saved.name << "\n";
+    video_->setTitle(std::string(kTitle) + " - cannot save " + saved.name);
+  }
+  titleBackAt_ = Clock::now() + kTitleMessageTime;
+}
+
+void SdlHost::restoreTitleWhenDue() {
+  if (!titleBackAt_ || Clock::now() < *titleBackAt_) return;
+  titleBackAt_.reset();
+  video_->setTitle(kTitle);
+}
+
+// --- The pause --------------------------------------------------------------------------------
+
+// The Machine stands still inside this call, so the model's clock, and with it the figure, the
+// spark, the bonus countdown and the sound, waits for the player.
+void SdlHost::pause(Machine& machine) {
+  audio_->pause();
+  video_->setLabel("Paused");
+  waitToGoOn(machine);
+  video_->setLabel("");
+  audio_->resume();
+  // Real time went on meanwhile: the count starts afresh, so the model does not race after it.
+  lastPump_ = anchorReal_ = Clock::now();
+  anchorModel_ = machine.now();
+}
+
+void SdlHost::waitToGoOn(Machine& machine) {
+  for (;;) {
+    SDL_Event event;
+    waitEvent(event);
+    if (redrawEvent(event)) continue;
+    switch (event.type) {
+      case SDL_QUIT:
+        windowClosed(machine);
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) windowClosed(machine);
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return;
+        break;
+      case SDL_KEYDOWN:
+        if (goesOn(machine, event)) return;
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// Whether a key ends the pause: any but the window's own keys, a held key's repeat and the shift
+// and lock keys. The key that ends it goes no further, nor do its text and its repeats.
+bool SdlHost::goesOn(Machine& machine, const SDL_Event& event) {
+  if (event.key.repeat || windowKey(machine, event)) return false;
+  switch (event.key.keysym.scancode) {
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI:
+    case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_MODE:
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+    case SDL_SCANCODE_CAPSLOCK:
+    case SDL_SCANCODE_SCROLLLOCK:
+      return false;
+    default:
+      break;
+  }
+  heldResumeKey_ = event.key.keysym.scancode;
+  dropText_ = true;
+  textAlreadySent_ = 0;
+  return true;
+}
+
+// Sleeps until an event comes, waking besides to put the title back when that is due.
+void SdlHost::waitEvent(SDL_Event& event) {
+  for (;;) {
+    restoreTitleWhenDue();
+    if (!titleBackAt_) {
+      if (SDL_WaitEvent(&event) == 1) return;
+      SDL_Delay(10);  // the event queue failed: no spinning while it does
+      continue;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*titleBackAt_ - Clock::now());
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<std::int64_t>(1, left.count()))) ==
+        1) {
+      return;
+    }
+  }
+}
+
+}  // namespace hoplark

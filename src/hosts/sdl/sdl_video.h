@@ -1,0 +1,70 @@
+#pragma once
+// The window and what it shows: the 320x200 picture scaled sharply to the window, at 4:3 (each
+// pixel 1.2 times as tall as wide) or with square pixels, letterboxed in black.
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "hosts/sdl/window_state.h"
+#include "machine/screen.h"
+
+namespace hoplark {
+
+// Where the picture goes in an output of the given size, and the whole multiple of 320x200 it is
+// first enlarged to with nearest-neighbour sampling before smooth filtering to that place.
+struct PictureLayout {
+  SDL_Rect place{};
+  int multiple = 1;
+};
+PictureLayout pictureLayout(int outputWidth, int outputHeight, bool aspect);
+
+class SdlVideo {
+ public:
+  // Opens the window of this size in normal mode; false when it cannot (the reason in
+  // SDL_GetError).
+  bool open(int width, int height, bool fullscreen, bool aspect);
+  ~SdlVideo();
+
+  // Takes the picture as shown and puts it on the window.
+  void show(const Screen& screen);
+  // Puts the last picture on the window again (after a resize, an exposure, a lost target).
+  void redraw();
+  void toggleFullscreen();
+  // The window is on a display: presents wait for its refresh where that is at least as fast
+  // as the game's 70.086 frames a second. A slower one would hold the model clock to its pace.
+  void followDisplay();
+  // The textures were lost with the render device: makes them anew.
+  void resetDevice();
+  // Shows a label over the picture until it is taken away with an empty text.
+  void setLabel(std::string text);
+  void setTitle(const std::string& title);
+  // The size in normal mode as the player left it, and whether the window is full screen.
+  WindowState state() const;
+  // The window changed its size: kept as the normal size unless it is full screen.
+  void noteSize();
+
+ private:
+  bool makeFrameTexture();
+  bool fitScaledTexture(int multiple);
+  // Puts the picture, with the label if one is shown, into the frame texture.
+  void upload();
+  void drawPicture(const PictureLayout& layout);
+  bool fullscreen() const;
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* frame_ = nullptr;   // 320x200, nearest-neighbour
+  SDL_Texture* scaled_ = nullptr;  // a whole multiple of 320x200, filtered smoothly
+  int scaledMultiple_ = 0;
+  bool aspect_ = true;
+  bool shown_ = false;
+  int normalWidth_ = 0, normalHeight_ = 0;
+  std::string label_;
+  std::array<std::uint32_t, Screen::kWidth * Screen::kHeight> rgb_{};
+  std::array<std::uint32_t, Screen::kWidth * Screen::kHeight> labelled_{};
+};
+
+}  // namespace hoplark

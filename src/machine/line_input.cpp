@@ -1,0 +1,70 @@
+// Line input: an edited line typed at the cursor, then read as one number or one text item.
+
+#include <algorithm>
+#include <optional>
+
+#include "machine/input_items.h"
+#include "machine/machine.h"
+
+namespace hoplark {
+
+namespace {
+
+constexpr std::size_t kMaxLineLength = 255;
+constexpr const char* kRedo = "Redo from start";
+
+bool isTypedCharacter(const std::string& key) {
+  if (key.size() != 1) return false;
+  const auto code = static_cast<unsigned char>(key[0]);
+  return code >= 0x20 && code != 0x7f;
+}
+
+}  // namespace
+
+float Machine::readNumber() {
+  for (;;) {
+    if (const std::optional<float> value = parseNumberItem(readLine())) return *value;
+    printText(kRedo, true);
+  }
+}
+
+std::string Machine::readText(std::string_view prompt) {
+  for (;;) {
+    printText(prompt);
+    if (std::optional<std::string> text = parseTextLine(readLine())) return *text;
+    printText(kRedo, true);
+  }
+}
+
+// Reads keys until Enter, echoing them in the text colour at the cursor. Backspace takes back the
+// last character and blanks its cell, also when it stands at the end of the row above. The keys
+// come in the classic layout, so that an arrow key types no digit.
+std::string Machine::readLine() {
+  std::string line;
+  for (;;) {
+    const std::string key = pollClassicKey(true);
+    if (key == "\r") {
+      endLine();
+      return line;
+    }
+    if (key == "\b") {
+      if (line.empty()) continue;
+      line.pop_back();
+      int row = screen_.cursorRow(), column = screen_.cursorColumn() - 1;
+      if (column < 1) {
+        column = Screen::kColumns;
+        row = std::max(1, row - 1);
+      }
+      screen_.setCursor(row, column);
+      printText(" ");
+      screen_.setCursor(row, column);
+      continue;
+    }
+    if (isTypedCharacter(key) && line.size() < kMaxLineLength) {
+      line += key;
+      printText(key);
+    }
+  }
+}
+
+}  // namespace hoplark

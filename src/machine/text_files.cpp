@@ -1,0 +1,233 @@
+#include "machine/text_files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <system_error>
+
+#include "machine/input_items.h"
+#include "machine/number_text.h"
+
+namespace hoplark {
+
+namespace {
+
+constexpr int kEnd = EOF;
+
+bool isBlank(int c) {
+  return c == ' ' || c == '\t';
+}
+
+bool isLineEnd(int c) {
+  return c == '\r' || c == '\n';
+}
+
+std::string reason(int error) {
+  return std::generic_category().message(error);
+}
+
+// Reading works a character at a time with one character of look-ahead (ungetc).
+
+int skipBlanks(std::FILE* file) {
+  int c = std::getc(file);
+  while (isBlank(c)) c = std::getc(file);
+  if (c != kEnd) std::ungetc(c, file);
+  return c;
+}
+
+// Consumes one line end if one is next: CR LF, a lone CR or a lone LF.
+void consumeLineEnd(std::FILE* file) {
+  const int c = std::getc(file);
+  if (c == '\r') {
+    const int next = std::getc(file);
+    if (next != '\n' && next != kEnd) std::ungetc(next, file);
+  } else if (c != '\n' && c != kEnd) {
+    std::ungetc(c, file);
+  }
+}
+
+// Discards everything up to and including the next comma or line end.
+void skipPastSeparator(std::FILE* file) {
+  for (int c = std::getc(file); c != kEnd; c = std::getc(file)) {
+    if (c == ',') return;
+    if (isLineEnd(c)) {
+      std::ungetc(c, file);
+      consumeLineEnd(file);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+TextFiles::TextFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+bool TextFiles::exists(std::string_view name) const {
+  std::error_code error;
+  const auto status = std::filesystem::symlink_status(folder_ / name, error);
+  return status.type() != std::filesystem::file_type::not_found;
+}
+
+TextFiles::~TextFiles() {
+  abandon();
+}
+
+bool TextFiles::openInput(std::string_view name) {
+  closeFile();
+  error_.clear();
+  const std::filesystem::path path = folder_ / name;
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) {
+    error_ = std::string(name) + ": " + reason(errno);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(::fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
+    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    std::fclose(file);
+    error_ = std::string(name) + ": " + reason(error);
+    return false;
+  }
+  file_ = file;
+  writing_ = false;
+  return true;
+}
+
+bool TextFiles::openOutput(std::string_view name) {
+  closeFile();
+  error_.clear();
+  target_ = folder_ / name;
+  // A file the player made read-only stays as it is; a writable one keeps its permissions.
+  struct stat old {};
+  const bool exists = ::stat(target_.c_str(), &old) == 0;
+  if (exists && S_ISDIR(old.st_mode)) {
+    error_ = std::string(name) + ": " + reason(EISDIR);
+    return false;
+  }
+  if (exists && ::access(target_.c_str(), W_OK) != 0) {
+    error_ = std::string(name) + ": " + reason(errno);
+    return false;
+  }
+  if (const int error = output_.open(target_); error != 0) {
+    error_ = std::string(name) + ": " + reason(error);
+    return false;
+  }
+  file_ = output_.file();
+  writing_ = true;
+  writeFailed_ = false;
+  return true;
+}
+
+void TextFiles::writeLine(std::string_view text) {
+  if (!file_ || !writing_) {
+    error_ = "no file is open for writing";
+    return;
+  }
+  if (writeFailed_) return;
+  const bool ok = std::fwrite(text.data(), 1, text.size(), file_) == text.size() &&
+                  std::fwrite("\r\n", 1, 2, file_) == 2;
+  if (!ok) {
+    writeFailed_ = true;
+    error_ = target_.filename().string() + ": " + reason(errno);
+  }
+}
+
+void TextFiles::writeNumber(float value) {
+  writeLine(numberText(value) + " ");
+}
+
+ReadStatus TextFiles::readItem(std::string& text) {
+  text.clear();
+  if (!file_ || writing_) {
+    error_ = "no file is open for reading";
+    return ReadStatus::EndOfFile;
+  }
+  int c = skipBlanks(file_);
+  if (c == kEnd) return ReadStatus::EndOfFile;
+  if (c == '"') {
+    std::getc(file_);
+    for (c = std::getc(file_); c != kEnd && c != '"' && !isLineEnd(c); c = std::getc(file_)) {
+      text += static_cast<char>(c);
+    }
+    // An unclosed quote ends at the line end; anything after the closing quote is dropped.
+    if (isLineEnd(c)) std::ungetc(c, file_);
+    skipPastSeparator(file_);
+    return ReadStatus::Ok;
+  }
+  for (c = std::getc(file_); c != kEnd && c != ',' && !isLineEnd(c); c = std::getc(file_)) {
+    text += static_cast<char>(c);
+  }
+  if (isLineEnd(c)) {
+    std::ungetc(c, file_);
+    consumeLineEnd(file_);
+  }
+  while (!text.empty() && isBlank(text.back())) text.pop_back();
+  return ReadStatus::Ok;
+}
+
+ReadStatus TextFiles::readItem(float& number) {
+  number = 0;
+  if (!file_ || writing_) {
+    error_ = "no file is open for reading";
+    return ReadStatus::EndOfFile;
+  }
+  int c = skipBlanks(file_);
+  if (c == kEnd) return ReadStatus::EndOfFile;
+  std::string field;
+  for (c = std::getc(file_); c != kEnd && c != ',' && !isBlank(c) && !isLineEnd(c);
+       c = std::getc(file_)) {
+    field += static_cast<char>(c);
+  }
+  if (c != kEnd) std::ungetc(c, file_);
+  const std::optional<float> value = parseNumberItem(field);
+  if (!value) {
+    // The rest of a bad item goes with it, so the next item starts where it should.
+    skipPastSeparator(file_);
+    return ReadStatus::NotANumber;
+  }
+  number = *value;
+  // Blanks after a number may lead to the separator or to the next item on the same line.
+  c = skipBlanks(file_);
+  if (c == ',') {
+    std::getc(file_);
+  } else if (isLineEnd(c)) {
+    consumeLineEnd(file_);
+  }
+  return ReadStatus::Ok;
+}
+
+bool TextFiles::closeFile() {
+  if (!file_) return true;
+  std::FILE* file = file_;
+  file_ = nullptr;
+  if (!writing_) {
+    std::fclose(file);
+    return true;
+  }
+  writing_ = false;
+  if (writeFailed_) {
+    output_.abandon();
+    return false;
+  }
+  if (const int error = output_.commit(); error != 0) {
+    error_ = target_.filename().string() + ": " + reason(error);
+    return false;
+  }
+  return true;
+}
+
+void TextFiles::abandon() {
+  if (!file_) return;
+  if (writing_) {
+    output_.abandon();
+  } else {
+    std::fclose(file_);
+  }
+  file_ = nullptr;
+  writing_ = false;
+}
+
+}  // namespace hoplark

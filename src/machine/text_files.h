@@ -1,0 +1,54 @@
+#pragma once
+// Sequential text files with CR LF line ends, one open at a time, as the game uses them.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "machine/file_replacement.h"
+
+namespace hoplark {
+
+enum class ReadStatus { Ok, EndOfFile, NotANumber };
+
+class TextFiles {
+ public:
+  explicit TextFiles(std::filesystem::path folder = ".");
+  ~TextFiles();
+  TextFiles(const TextFiles&) = delete;
+  TextFiles& operator=(const TextFiles&) = delete;
+
+  // Whether anything of that name stands in the folder (a file, a folder, a broken link).
+  bool exists(std::string_view name) const;
+  // Opens a file for reading; false when it is missing or cannot be read (the reason in error()).
+  bool openInput(std::string_view name);
+  // Opens a file for writing. The contents go to a new file beside it that closeFile flushes to
+  // disk and renames over the old one, so the old file stays whole until the new one is.
+  bool openOutput(std::string_view name);
+  // Writes a text and a line end; writes a number as its number text, one space and a line end.
+  void writeLine(std::string_view text);
+  void writeNumber(float value);
+  // Reads the next item: leading blanks skipped; a text runs to a closing double quote if it opens
+  // with one, else to the first comma or the line end, trailing blanks dropped; a number ends at a
+  // comma, blank or line end. The separator after the item is consumed.
+  ReadStatus readItem(std::string& text);
+  ReadStatus readItem(float& number);
+  // Closes the open file (nothing happens when none is open). False when writing it failed.
+  bool closeFile();
+  // Closes without keeping a half-written output file.
+  void abandon();
+
+  const std::string& error() const { return error_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::FILE* file_ = nullptr;
+  bool writing_ = false;
+  bool writeFailed_ = false;
+  std::filesystem::path target_;
+  FileReplacement output_;  // the file being written
+  std::string error_;
+};
+
+}  // namespace hoplark

@@ -1,0 +1,259 @@
+// The command line: every option, its values and its faults.
+
+#include "app/options.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace hoplark {
+namespace {
+
+Options parse(const std::vector<std::string>& args) {
+  return parseOptions(args);
+}
+
+struct GoodCase {
+  const char* name;
+  std::vector<std::string> args;
+  std::function<void(Options&)> expect;  // turns the defaults into the expected record
+};
+
+TEST(Options, ParsesEveryOption) {
+  const std::vector<GoodCase> cases = {
+      {"nothing gives the defaults", {}, [](Options&) {}},
+      {"headless", {"--headless"}, [](Options& o) { o.headless = true; }},
+      {"input", {"--input", "keys.txt"}, [](Options& o) { o.input = "keys.txt"; }},
+      {"record", {"--record", "game.keys"}, [](Options& o) { o.record = "game.keys"; }},
+      {"seed zero", {"--seed", "0"}, [](Options& o) { o.seed = 0u; }},
+      {"seed largest", {"--seed", "4294967295"}, [](Options& o) { o.seed = 4294967295u; }},
+      {"start time",
+       {"--start-time", "13:05:09"},
+       [](Options& o) { o.startCentis = (13 * 3600 + 5 * 60 + 9) * 100; }},
+      {"start time with hundredths",
+       {"--start-time", "23:59:59.99"},
+       [](Options& o) { o.startCentis = 8639999; }},
+      {"midnight", {"--start-time", "00:00:00"}, [](Options& o) { o.startCentis = 0; }},
+      {"screenshot", {"--screenshot", "a.png"}, [](Options& o) { o.screenshot = "a.png"; }},
+      {"text", {"--text", "a.txt"}, [](Options& o) { o.text = "a.txt"; }},
+      {"wav", {"--wav", "a.wav"}, [](Options& o) { o.wav = "a.wav"; }},
+      {"pace fraction", {"--pace", "0.5"}, [](Options& o) { o.pace = 0.5; }},
+      {"pace lowest", {"--pace", "0.01"}, [](Options& o) { o.pace = 0.01; }},
+      {"pace highest", {"--pace", "100"}, [](Options& o) { o.pace = 100; }},
+      {"scale", {"--scale", "1"}, [](Options& o) { o.scale = 1; }},
+      {"scale largest", {"--scale", "10"}, [](Options& o) { o.scale = 10; }},
+      {"window",
+       {"--window", "1280x960"},
+       [](Options& o) {
+         o.window = WindowSize{1280, 960};
+       }},
+      {"smallest window",
+       {"--window=160X100"},
+       [](Options& o) {
+         o.window = WindowSize{160, 100};
+       }},
+      {"fullscreen", {"--fullscreen"}, [](Options& o) { o.fullscreen = true; }},
+      {"windowed", {"--windowed"}, [](Options& o) { o.fullscreen = false; }},
+      {"aspect", {"--aspect"}, [](Options& o) { o.aspect = true; }},
+      {"no aspect", {"--no-aspect"}, [](Options& o) { o.aspect = false; }},
+      {"classic keys", {"--classic-keys"}, [](Options& o) { o.classicKeys = true; }},
+      {"modern keys", {"--modern-keys"}, [](Options& o) { o.classicKeys = false; }},
+      {"the last of two opposites wins",
+       {"--fullscreen", "--windowed", "--modern-keys", "--classic-keys"},
+       [](Options& o) {
+         o.fullscreen = false;
+         o.classicKeys = true;
+       }},
+      {"volume silent", {"--volume", "0"}, [](Options& o) { o.volume = 0; }},
+      {"volume", {"--volume", "55"}, [](Options& o) { o.volume = 55; }},
+      {"mute", {"--mute"}, [](Options& o) { o.mute = true; }},
+      {"idle exit", {"--idle-exit", "2.5"}, [](Options& o) { o.idleExitSeconds = 2.5; }},
+      {"idle exit at once", {"--idle-exit", "0"}, [](Options& o) { o.idleExitSeconds = 0; }},
+      {"help", {"--help"}, [](Options& o) { o.help = true; }},
+      {"value after an equals sign",
+       {"--seed=7", "--input=a=b.txt"},
+       [](Options& o) {
+         o.seed = 7u;
+         o.input = "a=b.txt";
+       }},
+      {"the last of a repeated option wins",
+       {"--scale", "2", "--scale", "4"},
+       [](Options& o) { o.scale = 4; }},
+      {"a headless replay with its dumps",
+       {"--headless", "--input", "k", "--screenshot", "s.png", "--text", "t", "--wav", "w.wav",
+        "--seed", "3", "--start-time", "12:00:00", "--idle-exit", "5"},
+       [](Options& o) {
+         o.headless = true;
+         o.input = "k";
+         o.screenshot = "s.png";
+         o.text = "t";
+         o.wav = "w.wav";
+         o.seed = 3u;
+         o.startCentis = 12 * 360000;
+         o.idleExitSeconds = 5;
+       }},
+      {"help goes with anything",
+       {"--help", "--headless", "--record", "r"},
+       [](Options& o) {
+         o.help = true;
+         o.headless = true;
+         o.record = "r";
+       }},
+  };
+  for (const GoodCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options expected;
+    c.expect(expected);
+    try {
+      EXPECT_EQ(parse(c.args), expected);
+    } catch (const OptionsError& e) {
+      ADD_FAILURE() << "rejected: " << e.what();
+    }
+  }
+}
+
+struct BadCase {
+  const char* name;
+  std::vector<std::string> args;
+  const char* inMessage;  // the message names what is wrong
+};
+
+TEST(Options, RejectsWrongOptionsAndValues) {
+  const std::vector<BadCase> cases = {
+      {"unknown option", {"--bogus"}, "--bogus"},
+      {"single dash", {"-h"}, "-h"},
+      {"bare word", {"keys.txt"}, "keys.txt"},
+      {"lone double dash", {"--"}, "--"},
+      {"missing value at the end", {"--input"}, "--input"},
+      {"empty file name", {"--screenshot="}, "--screenshot"},
+      {"value given to a switch", {"--mute=yes"}, "--mute"},
+      {"seed not a number", {"--seed", "abc"}, "abc"},
+      {"seed negative", {"--seed", "-1"}, "-1"},
+      {"seed too large", {"--seed", "4294967296"}, "4294967296"},
+      {"seed with trailing text", {"--seed", "12x"}, "12x"},
+      {"seed with a fraction", {"--seed", "1.5"}, "1.5"},
+      {"hour past the day", {"--start-time", "24:00:00"}, "24:00:00"},
+      {"minutes past the hour", {"--start-time", "12:60:00"}, "12:60:00"},
+      {"time without seconds", {"--start-time", "12:00"}, "12:00"},
+      {"time not a time", {"--start-time", "noon"}, "noon"},
+      {"pace zero", {"--pace", "0"}, "--pace"},
+      {"pace negative", {"--pace", "-2"}, "-2"},
+      {"pace too large", {"--pace", "1000"}, "1000"},
+      {"pace not a number", {"--pace", "nan"}, "nan"},
+      {"pace infinite", {"--pace", "inf"}, "inf"},
+      {"scale zero", {"--scale", "0"}, "--scale"},
+      {"scale too large", {"--scale", "11"}, "11"},
+      {"scale fraction", {"--scale", "2.5"}, "2.5"},
+      {"window without a height", {"--window", "640"}, "\"640\""},
+      {"window too small", {"--window", "159x100"}, "159x100"},
+      {"window too large", {"--window", "640x16385"}, "640x16385"},
+      {"window not a size", {"--window", "big"}, "WIDTHxHEIGHT"},
+      {"scale and window together", {"--scale", "2", "--window", "640x480"}, "--window"},
+      {"value given to the key layout", {"--classic-keys=yes"}, "--classic-keys"},
+      {"volume too loud", {"--volume", "101"}, "101"},
+      {"volume negative", {"--volume", "-1"}, "-1"},
+      {"idle exit negative", {"--idle-exit", "-1"}, "-1"},
+      {"idle exit empty", {"--idle-exit", ""}, "--idle-exit"},
+      {"record in a headless run", {"--headless", "--record", "r"}, "--record"},
+      {"record while a script plays", {"--input", "k", "--record", "r"}, "--input"},
+  };
+  for (const BadCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      parse(c.args);
+      ADD_FAILURE() << "accepted";
+    } catch (const OptionsError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos) << e.what();
+    }
+  }
+}
+
+// Settings that hoplark.ini keeps too are empty unless given, so that the file's value stands.
+TEST(Options, SettingsNotGivenStayEmpty) {
+  const Options none = parse({"--headless", "--mute", "--seed", "1"});
+  EXPECT_FALSE(none.scale);
+  EXPECT_FALSE(none.window);
+  EXPECT_FALSE(none.fullscreen);
+  EXPECT_FALSE(none.aspect);
+  EXPECT_FALSE(none.volume);
+  EXPECT_FALSE(none.classicKeys);
+  // A value equal to the default still counts as given.
+  const Options given =
+      parse({"--window", "960x720", "--windowed", "--aspect", "--volume", "100", "--modern-keys"});
+  EXPECT_EQ(given.window, (WindowSize{960, 720}));
+  EXPECT_EQ(given.fullscreen, false);
+  EXPECT_EQ(given.aspect, true);
+  EXPECT_EQ(given.volume, 100);
+  EXPECT_EQ(given.classicKeys, false);
+  EXPECT_EQ(parse({"--scale", "3"}).scale, 3);
+}
+
+TEST(Options, UsageHasOneLineForEveryOption) {
+  const std::string usage = usageText();
+  const std::vector<std::string> names = {"--headless",
+                                          "--input FILE",
+                                          "--record FILE",
+                                          "--seed N",
+                                          "--start-time HH:MM:SS[.cc]",
+                                          "--screenshot FILE.png",
+                                          "--text FILE",
+                                          "--wav FILE.wav",
+                                          "--pace X",
+                                          "--scale N",
+                                          "--window WxH",
+                                          "--fullscreen",
+                                          "--windowed",
+                                          "--aspect",
+                                          "--no-aspect",
+                                          "--classic-keys",
+                                          "--modern-keys",
+                                          "--volume V",
+                                          "--mute",
+                                          "--idle-exit S",
+                                          "--help"};
+  for (const std::string& name : names) {
+    const std::size_t at = usage.find("\n  " + name + " ");
+    ASSERT_NE(at, std::string::npos) << name;
+    const std::size_t lineEnd = usage.find('\n', at + 1);
+    const std::string line = usage.substr(at + 1, lineEnd - at - 1);
+    EXPECT_GT(line.size(), name.size() + 12) << "no description: " << line;
+    EXPECT_LE(line.size(), 100u) << line;
+    // Every option listed is one the parser knows.
+    const std::string option = name.substr(0, name.find(' '));
+    const std::size_t blank = name.find(' ');
+    std::vector<std::string> args = {option};
+    if (blank != std::string::npos) args.push_back("x");
+    try {
+      parse(args);
+    } catch (const OptionsError& e) {
+      EXPECT_EQ(std::string(e.what()).find("unknown option"), std::string::npos) << e.what();
+    }
+  }
+  std::size_t optionLines = 0;
+  for (std::size_t at = usage.find("\n  --"); at != std::string::npos;
+       at = usage.find("\n  --", at + 1)) {
+    ++optionLines;
+  }
+  EXPECT_EQ(optionLines, names.size()) << "an option is missing from this list";
+}
+
+TEST(Options, UsageListsTheKeysFilesAndExitStatuses) {
+  const std::string usage = usageText();
+  for (const char* part : {"keypad 4 6, Left Right", "keypad 8 2, Up Down", "keypad 7 9, Home PgUp",
+                           "N (capital)", "Esc (with NumLock on)", "--classic-keys only the keypad",
+                           "Pause", "F11, Alt+Enter", "F12", "SCORES.DAT", "hoplark.ini",
+                           "$XDG_CONFIG_HOME/hoplark", "~/.config/hoplark", "Exit status: 0"}) {
+    EXPECT_NE(usage.find(part), std::string::npos) << part;
+  }
+  // The keys come after the options.
+  EXPECT_LT(usage.find("--help"), usage.find("Keys in the game:"));
+  for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {
+    end = usage.find('\n', start);
+    EXPECT_LE(end - start, 100u) << usage.substr(start, end - start);
+  }
+}
+
+}  // namespace
+}  // namespace hoplark

@@ -1,0 +1,333 @@
+// hoplark.ini: reading good and damaged files, writing and rewriting them, where the file lives,
+// and how the command line and the window's changes combine with it.
+
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace hoplark {
+namespace {
+
+// Turns the defaults into the expected settings.
+using Edit = std::function<void(Settings&)>;
+
+Settings edited(const Edit& edit) {
+  Settings s;
+  edit(s);
+  return s;
+}
+
+TEST(Settings, ReadsGoodFiles) {
+  const struct {
+    const char* name;
+    std::string text;
+    Edit expect;
+  } cases[] = {
+      {"empty file", "", [](Settings&) {}},
+      {"every setting",
+       "window = 1280x960\nfullscreen = yes\naspect = no\nvolume = 40\nkeys = classic\n",
+       [](Settings& s) {
+         s.window = WindowSize{1280, 960};
+         s.fullscreen = true;
+         s.aspect = false;
+         s.volume = 40;
+         s.classicKeys = true;
+       }},
+      {"names and words in any case, blanks around",
+       "  WINDOW\t=  800X600 \nFullScreen=TRUE\nKeys = Classic",
+       [](Settings& s) {
+         s.window = WindowSize{800, 600};
+         s.fullscreen = true;
+         s.classicKeys = true;
+       }},
+      {"other words for yes and no", "fullscreen = on\naspect = 0\n",
+       [](Settings& s) {
+         s.fullscreen = true;
+         s.aspect = false;
+       }},
+      {"window auto", "window = 960x720\nwindow = auto\n", [](Settings&) {}},
+      {"smallest and largest values", "window = 160x100\nvolume = 0\n",
+       [](Settings& s) {
+         s.window = WindowSize{160, 100};
+         s.volume = 0;
+       }},
+      {"largest window", "window = 16384x16384\nvolume = 100\n",
+       [](Settings& s) {
+         s.window = WindowSize{16384, 16384};
+       }},
+      {"the last of a repeated setting wins", "volume = 10\nvolume = 20\n",
+       [](Settings& s) { s.volume = 20; }},
+      {"comments, sections and other settings are no faults",
+       "# a comment\n; another\n[hoplark]\n\n   \ncolour = red\nfuture.key = 1\nvolume = 7\n",
+       [](Settings& s) { s.volume = 7; }},
+      {"CR LF line ends and a byte-order mark", "\xEF\xBB\xBFvolume = 9\r\naspect = no\r\n",
+       [](Settings& s) {
+         s.volume = 9;
+         s.aspect = false;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SettingsRead read = parseSettings(c.text);
+    EXPECT_EQ(read.settings, edited(c.expect));
+    EXPECT_TRUE(read.faults.empty()) << read.faults.front().what;
+  }
+}
+
+TEST(Settings, DamagedFilesGiveTheDefaultsForWhatIsDamaged) {
+  const struct {
+    const char* name;
+    std::string text;
+    Edit expect;  // the good values survive
+    int faultLine;
+    const char* faultNames;
+    std::size_t faults;
+  } cases[] = {
+      {"a line that is no setting", "volume = 5\nhello there\n", [](Settings& s) { s.volume = 5; },
+       2, "\"hello there\" is not a setting", 1},
+      {"no name", "= 5\n", [](Settings&) {}, 1, "\"= 5\"", 1},
+      {"a name with a blank", "full screen = yes\n", [](Settings&) {}, 1, "full screen", 1},
+      {"volume too loud", "volume = 300\naspect = no\n", [](Settings& s) { s.aspect = false; }, 1,
+       "volume \"300\" is not a whole number from 0 to 100", 1},
+      {"volume negative", "volume = -1\n", [](Settings&) {}, 1, "\"-1\"", 1},
+      {"volume not a number", "volume = loud\n", [](Settings&) {}, 1, "\"loud\"", 1},
+      {"volume with a fraction", "volume = 50.5\n", [](Settings&) {}, 1, "\"50.5\"", 1},
+      {"volume empty", "volume =\n", [](Settings&) {}, 1, "volume \"\"", 1},
+      {"window too small", "window = 100x50\n", [](Settings&) {}, 1, "160x100", 1},
+      {"window too large", "window = 20000x100\n", [](Settings&) {}, 1, "\"20000x100\"", 1},
+      {"window without a height", "window = 640\n", [](Settings&) {}, 1, "\"640\"", 1},
+      {"window with a sign", "window = +640x480\n", [](Settings&) {}, 1, "\"+640x480\"", 1},
+      {"window out of range of an int", "window = 99999999999x480\n", [](Settings&) {}, 1,
+       "99999999999x480", 1},
+      {"full screen neither yes nor no", "fullscreen = maybe\n", [](Settings&) {}, 1,
+       "fullscreen \"maybe\" is not yes or no", 1},
+      {"unknown layout", "keys = dvorak\n", [](Settings&) {}, 1, "modern or classic", 1},
+      {"binary bytes", std::string("volume = 5\n\x01\x02\x00\xff\n", 15),
+       [](Settings& s) { s.volume = 5; }, 2, "not text", 1},
+      {"several faults count and the first is named",
+       "volume = 1\nwindow = x\nkeys = ?\nfullscreen = 2\n", [](Settings& s) { s.volume = 1; }, 2,
+       "window \"x\"", 3},
+      {"a very long value is cut short in the message", "keys = " + std::string(500, 'k') + "\n",
+       [](Settings&) {}, 1, "kkk...\" is not modern", 1},
+      {"a file too large to be settings", std::string(kLargestSettingsFile + 1, '\n'),
+       [](Settings&) {}, 0, "larger than 65536 bytes", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SettingsRead read = parseSettings(c.text);
+    EXPECT_EQ(read.settings, edited(c.expect));
+    ASSERT_EQ(read.faults.size(), c.faults);
+    EXPECT_EQ(read.faults.front().line, c.faultLine);
+    EXPECT_NE(read.faults.front().what.find(c.faultNames), std::string::npos)
+        << read.faults.front().what;
+  }
+}
+
+TEST(Settings, WrittenSettingsReadBackTheSame) {
+  const Settings cases[] = {
+      {},
+      edited([](Settings& s) {
+        s.window = WindowSize{1234, 567};
+        s.fullscreen = true;
+        s.aspect = false;
+        s.volume = 0;
+        s.classicKeys = true;
+      }),
+      edited([](Settings& s) { s.volume = 100; }),
+  };
+  for (const Settings& settings : cases) {
+    const std::string text = settingsText(settings);
+    SCOPED_TRACE(text);
+    const SettingsRead read = parseSettings(text);
+    EXPECT_EQ(read.settings, settings);
+    EXPECT_TRUE(read.faults.empty());
+    // A rewrite of its own text changes nothing.
+    EXPECT_EQ(settingsText(settings, text), text);
+  }
+}
+
+TEST(Settings, ANewFileExplainsEverySetting) {
+  const std::string text = settingsText({});
+  for (const char* line : {"\nwindow = auto\n", "\nfullscreen = no\n", "\naspect = yes\n",
+                           "\nvolume = 100\n", "\nkeys = modern\n"}) {
+    const std::size_t at = text.find(line);
+    ASSERT_NE(at, std::string::npos) << line;
+    // The line before each setting is its comment.
+    const std::size_t commentStart = text.rfind('\n', at - 1);
+    EXPECT_EQ(text.substr(commentStart + 1, 2), "# ") << line;
+  }
+}
+
+TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
+  const struct {
+    const char* name;
+    std::string previous;
+    std::string expected;
+  } cases[] = {
+      {"values change in place; comments, sections, other settings and order stay",
+       "# mine\r\n[hoplark]\r\nvolume = 5\r\ncolour = red\r\n\r\nWINDOW=auto\r\n",
+       "# mine\n[hoplark]\nvolume = 30\ncolour = red\n\nwindow = 640x480\n"
+       "fullscreen = yes\naspect = yes\nkeys = modern\n"},
+      {"damaged lines go, a damaged value is replaced",
+       "volume = loud\nrubbish\n\x01\nkeys = classic\n",
+       "volume = 30\nkeys = modern\nwindow = 640x480\nfullscreen = yes\naspect = yes\n"},
+      {"a last line without a line end", "colour = red",
+       "colour = red\nwindow = 640x480\nfullscreen = yes\naspect = yes\nvolume = 30\n"
+       "keys = modern\n"},
+  };
+  const Settings settings = edited([](Settings& s) {
+    s.window = WindowSize{640, 480};
+    s.fullscreen = true;
+    s.volume = 30;
+  });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(settingsText(settings, c.previous), c.expected);
+  }
+}
+
+TEST(Settings, AFileWithNothingToKeepIsWrittenNew) {
+  const Settings settings = edited([](Settings& s) { s.volume = 3; });
+  for (const std::string& previous :
+       {std::string("garbage\n\n"), std::string("\x01\x02"),
+        std::string(kLargestSettingsFile + 1, 'x'), std::string("\n  \n")}) {
+    EXPECT_EQ(settingsText(settings, previous), settingsText(settings));
+  }
+}
+
+TEST(Settings, FaultMessageIsOneLineNamingTheFirstFault) {
+  const std::string file = "/home/p/.config/hoplark/hoplark.ini";
+  const struct {
+    std::vector<SettingsFault> faults;
+    std::string expected;
+  } cases[] = {
+      {{}, ""},
+      {{{3, "volume \"300\" is not a whole number from 0 to 100"}},
+       file + ":3: volume \"300\" is not a whole number from 0 to 100; using the defaults instead"},
+      {{{2, "not text"}, {5, "x"}},
+       file + ":2: not text (and 1 more fault); using the defaults instead"},
+      {{{2, "not text"}, {5, "x"}, {6, "y"}},
+       file + ":2: not text (and 2 more faults); using the defaults instead"},
+      {{{0, "larger than 65536 bytes, not a settings file"}},
+       file + ": larger than 65536 bytes, not a settings file; using the defaults instead"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(faultMessage(file, c.faults), c.expected);
+  }
+}
+
+TEST(Settings, FolderFromTheEnvironment) {
+  using Path = std::optional<std::filesystem::path>;
+  const struct {
+    const char* xdg;
+    const char* home;
+    Path expected;
+  } cases[] = {
+      {"/x/config", "/home/p", "/x/config/hoplark"},
+      {nullptr, "/home/p", "/home/p/.config/hoplark"},
+      {"", "/home/p", "/home/p/.config/hoplark"},
+      {"relative/config", "/home/p", "/home/p/.config/hoplark"},
+      {"/x/config", nullptr, "/x/config/hoplark"},
+      {nullptr, nullptr, std::nullopt},
+      {nullptr, "", std::nullopt},
+      {"", "relative-home", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.xdg ? c.xdg : "(unset)") + " " + (c.home ? c.home : "(unset)"));
+    EXPECT_EQ(settingsFolder(c.xdg, c.home), c.expected);
+  }
+}
+
+TEST(Settings, TheCommandLineWinsOverTheFileForTheRun) {
+  const Settings file = edited([](Settings& s) {
+    s.window = WindowSize{1000, 800};
+    s.fullscreen = true;
+    s.aspect = false;
+    s.volume = 20;
+    s.classicKeys = true;
+  });
+  const struct {
+    const char* name;
+    std::function<void(Options&)> given;
+    std::optional<bool> scriptClassicKeys;
+    Edit expect;  // applied to the file's settings
+  } cases[] = {
+      {"nothing given keeps the file", [](Options&) {}, std::nullopt, [](Settings&) {}},
+      {"every option given",
+       [](Options& o) {
+         o.window = WindowSize{640, 400};
+         o.fullscreen = false;
+         o.aspect = true;
+         o.volume = 90;
+         o.classicKeys = false;
+       },
+       std::nullopt,
+       [](Settings& s) {
+         s.window = WindowSize{640, 400};
+         s.fullscreen = false;
+         s.aspect = true;
+         s.volume = 90;
+         s.classicKeys = false;
+       }},
+      {"a scale sizes the window from it", [](Options& o) { o.scale = 2; }, std::nullopt,
+       [](Settings& s) { s.window.reset(); }},
+      {"the script's layout over the file's", [](Options&) {}, false,
+       [](Settings& s) { s.classicKeys = false; }},
+      {"the command line's layout over the script's", [](Options& o) { o.classicKeys = true; },
+       false, [](Settings&) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options options;
+    c.given(options);
+    Settings expected = file;
+    c.expect(expected);
+    EXPECT_EQ(settingsForRun(file, options, c.scriptClassicKeys), expected);
+  }
+  // Without a file, what is not given is the default.
+  EXPECT_EQ(settingsForRun({}, Options{}, true), edited([](Settings& s) { s.classicKeys = true; }));
+}
+
+TEST(Settings, KeepsWhatThePlayerChangedInTheWindow) {
+  const Settings file = edited([](Settings& s) { s.volume = 60; });
+  const WindowShape start{{960, 720}, false};
+  const struct {
+    const char* name;
+    WindowShape end;
+    Edit expect;
+  } cases[] = {
+      {"nothing changed keeps the file", start, [](Settings&) {}},
+      {"resized",
+       {{1200, 800}, false},
+       [](Settings& s) {
+         s.window = WindowSize{1200, 800};
+       }},
+      {"full screen switched on", {{960, 720}, true}, [](Settings& s) { s.fullscreen = true; }},
+      {"both",
+       {{500, 400}, true},
+       [](Settings& s) {
+         s.window = WindowSize{500, 400};
+         s.fullscreen = true;
+       }},
+      {"a size past the limits is not kept", {{0, 0}, false}, [](Settings&) {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Settings expected = file;
+    c.expect(expected);
+    EXPECT_EQ(settingsToKeep(file, start, c.end), expected);
+  }
+  // Started in full screen by the command line and left so: the file's "no" stays.
+  EXPECT_FALSE(settingsToKeep(file, {{960, 720}, true}, {{960, 720}, true}).fullscreen);
+  // Started so and switched off by the player: that is kept.
+  Settings fileFullScreen = file;
+  fileFullScreen.fullscreen = true;
+  EXPECT_FALSE(settingsToKeep(fileFullScreen, {{960, 720}, true}, {{960, 720}, false}).fullscreen);
+}
+
+}  // namespace
+}  // namespace hoplark

@@ -1,0 +1,433 @@
+// The record screen: SCORES.DAT read, sorted and shown; a new best score asked for and saved.
+
+#include "game/score/high_scores.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/score/score_file.h"
+#include "game/score/score_files.h"
+#include "support/golden.h"
+#include "support/screen_cells.h"
+#include "support/test_game.h"
+
+namespace hoplark {
+namespace {
+
+using testing::cellColours;
+using testing::entryRow;
+using testing::matchesGolden;
+using testing::readBytes;
+using testing::scoreFile;
+using testing::scoreLines;
+using testing::ScratchFolder;
+using testing::StderrCapture;
+using testing::testConfig;
+using testing::TestGame;
+using testing::textRows;
+using testing::writeBytes;
+namespace fs = std::filesystem;
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+const std::string kBlankFile = scoreFile({});
+
+// One showing of the record screen in `folder`, with the game's score and the keys typed.
+struct RecordScreen {
+  explicit RecordScreen(const fs::path& folder, float score = 0,
+                        const std::string& script = "idle Enter\n")
+      : t(script, testConfig(folder)) {
+    t.machine.openScreen();
+    t.s().scoreFileName = "SCORES.DAT";
+    t.s().score = score;
+    StderrCapture capture;
+    status = t.runPart(showHighScores);
+    errors = capture.lines();
+    rows = textRows(t.machine.screen());
+  }
+  // The 15 rows of the table as shown inside the frame.
+  std::vector<std::string> tableRows() const {
+    std::vector<std::string> table;
+    for (int row = 4; row <= 18; ++row) table.push_back(rows[row - 1].substr(9, 20));
+    return table;
+  }
+
+  TestGame t;
+  int status = 0;
+  std::vector<std::string> errors;
+  std::vector<std::string> rows;
+};
+
+// The rows the screen shows for these entries, then blank entries up to 15.
+std::vector<std::string> shownRows(const Entries& entries) {
+  std::vector<std::string> rows;
+  for (const auto& [name, number] : entries) rows.push_back(entryRow(name, number));
+  while (rows.size() < 15) rows.push_back(entryRow("------------", "0"));
+  return rows;
+}
+
+TEST(HighScores, ShowsTheFileSorted) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> file;  // none: no SCORES.DAT
+    Entries shown;
+    std::string bytesAfter;
+  };
+  std::string handWritten = "Bob\n300\nAnn\n 900\nCy\n100\n";
+  for (int i = 0; i < 12; ++i) handWritten += "------------\n0\n";
+  const Case cases[] = {
+      {"no file: the blank table is written", std::nullopt, {}, kBlankFile},
+      {"the blank table", kBlankFile, {}, kBlankFile},
+      {"hand-edited, unsorted, LF line ends",
+       handWritten,
+       {{"Ann", "900"}, {"Bob", "300"}, {"Cy", "100"}},
+       ""},
+      {"two equal scores and nothing between: file order",
+       scoreFile({{"A", " 5 "}, {"B", " 5 "}}),
+       {{"A", "5"}, {"B", "5"}},
+       ""},
+      {"equal scores keep the order the exchanges give",
+       scoreFile({{"A", " 5 "}, {"B", " 5 "}, {"C", " 7 "}}),
+       {{"C", "7"}, {"B", "5"}, {"A", "5"}},
+       ""},
+      {"quoted names, numbers as the number text writes them",
+       scoreFile({{"\"Smith, J\"", " 1200 "}, {"\"  Lee \"", " 1E+07 "}, {"Ng", "300"}}),
+       {{"  Lee ", "1E+07"}, {"Smith, J", "1200"}, {"Ng", "300"}},
+       ""},
+  };
+  ASSERT_EQ(kBlankFile.size(), 285u);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    if (c.file) writeBytes(folder.scores(), *c.file);
+    const RecordScreen screen(folder.path());
+    EXPECT_EQ(screen.status, -1);
+    EXPECT_TRUE(screen.errors.empty()) << screen.errors.front();
+    EXPECT_EQ(screen.rows[1].substr(9, 20), "    High Scores     ");
+    EXPECT_EQ(screen.tableRows(), shownRows(c.shown));
+    EXPECT_EQ(screen.rows[19], std::string(40, ' ')) << "no record with score 0";
+    const std::optional<std::string> expected =
+        c.bytesAfter.empty() ? c.file : std::optional<std::string>(c.bytesAfter);
+    EXPECT_EQ(readBytes(folder.scores()), expected) << "the file is written only when missing";
+    EXPECT_EQ(screen.t.game.s.highScores[0].entryName,
+              c.shown.empty() ? "------------" : c.shown[0].first);
+  }
+}
+
+TEST(HighScores, TheBlankTablePicture) {
+  ScratchFolder folder;
+  const RecordScreen screen(folder.path());
+  const Screen& shown = screen.t.machine.screen();
+  EXPECT_EQ(cellColours(shown, 2, 14), std::set<int>{14});  // the title
+  EXPECT_EQ(cellColours(shown, 4, 10), std::set<int>{3});   // a name
+  EXPECT_EQ(cellColours(shown, 18, 23), std::set<int>{3});  // the last score
+  for (int x : {68, 150, 236}) {
+    EXPECT_EQ(shown.pixel(x, 4), 4);
+    EXPECT_EQ(shown.pixel(x, 20), 4);
+    EXPECT_EQ(shown.pixel(x, 144), 4);
+  }
+  EXPECT_EQ(shown.pixel(68, 100), 4);
+  EXPECT_EQ(shown.pixel(236, 100), 4);
+  EXPECT_TRUE(matchesGolden(shown, "high_scores_blank"));
+}
+
+TEST(HighScores, UnreadableEntriesCountAsBlank) {
+  struct Case {
+    const char* name;
+    std::string file;
+    Entries shown;
+    int unreadable;
+  };
+  const std::string full = scoreFile({{"Ann", " 900 "}, {"Bob", " 800 "}});
+  const Case cases[] = {
+      {"empty file", "", {}, 15},
+      {"last score line missing",
+       full.substr(0, full.size() - 5),
+       {{"Ann", "900"}, {"Bob", "800"}},
+       1},
+      {"cut after a name line", "Ann\r\n 900 \r\nBob\r\n", {{"Ann", "900"}}, 14},
+      {"cut inside a line", "Ann\r\n 900 \r\nBo", {{"Ann", "900"}}, 14},
+      {"a score line that is no number",
+       scoreFile({{"Ann", " 900 "}, {"Bob", " lots "}}),
+       {{"Ann", "900"}},
+       1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    writeBytes(folder.scores(), c.file);
+    const RecordScreen screen(folder.path());
+    EXPECT_EQ(screen.status, -1) << screen.t.fatalMessage;
+    EXPECT_EQ(screen.tableRows(), shownRows(c.shown));
+    ASSERT_EQ(screen.errors.size(), 1u);
+    EXPECT_EQ(screen.errors[0], "hoplark: SCORES.DAT: " + std::to_string(c.unreadable) +
+                                    " of the 15 entries could not be read and count as blank");
+    EXPECT_EQ(readBytes(folder.scores()), c.file) << "the file is left as it is";
+  }
+}
+
+TEST(HighScores, GarbageDoesNotStopTheGame) {
+  ScratchFolder folder;
+  std::string garbage;
+  for (int i = 0; i < 600; ++i) garbage += static_cast<char>((i * 37 + i / 7) % 256);
+  writeBytes(folder.scores(), garbage);
+  const RecordScreen shown(folder.path());
+  EXPECT_EQ(shown.status, -1) << shown.t.fatalMessage;
+  ASSERT_EQ(shown.errors.size(), 1u);
+  EXPECT_NE(shown.errors[0].find("entries could not be read and count as blank"),
+            std::string::npos);
+  EXPECT_EQ(readBytes(folder.scores()), garbage);
+
+  // A record set now writes the table whole, in its format.
+  const RecordScreen record(folder.path(), 1e6f, "idle \"Ann\"\nidle Enter\nidle Enter\n");
+  EXPECT_EQ(record.status, -1) << record.t.fatalMessage;
+  const RecordScreen again(folder.path());
+  EXPECT_TRUE(again.errors.empty());
+  EXPECT_EQ(again.tableRows()[0], entryRow("Ann", "1E+08"));
+}
+
+struct RecordCase {
+  const char* name;
+  Entries before;
+  float score;
+  std::string keys;
+  Entries after;  // none: no record
+  bool redo;
+};
+
+TEST(HighScores, ANewBestScore) {
+  const Entries ranked = {{"P1", " 500 "}, {"P2", " 400 "}, {"P3", " 300 "}, {"P4", " 200 "},
+                          {"P5", " 100 "}, {"P6", " 90 "},  {"P7", " 80 "},  {"P8", " 70 "},
+                          {"P9", " 60 "},  {"P10", " 50 "}, {"P11", " 40 "}, {"P12", " 30 "},
+                          {"P13", " 20 "}, {"P14", " 10 "}, {"P15", " 5 "}};
+  Entries shifted = {{"Ann", " 600 "}};
+  shifted.insert(shifted.end(), ranked.begin(), ranked.end() - 1);
+  const RecordCase cases[] = {
+      {"600 beats 500: the old 1 to 14 become 2 to 15", ranked, 6, "idle \"Ann\"\nidle Enter\n",
+       shifted, false},
+      {"equal to the best: no record", ranked, 5, "", {}, false},
+      {"beats entry 2 only: no record", {{"Top", " 900 "}, {"Low", " 100 "}}, 5, "", {}, false},
+      {"a name of 20 characters keeps 12",
+       {},
+       1,
+       "idle \"ABCDEFGHIJ\"\nidle \"KLMNOPQRST\"\nidle Enter\n",
+       {{"ABCDEFGHIJKL", " 100 "}},
+       false},
+      {"an unquoted comma asks again; in quotes it is kept",
+       {},
+       2,
+       "idle \"Smith, J\"\nidle Enter\nidle \"\"\"Smith, J\"\"\"\nidle Enter\n",
+       {{"\"Smith, J\"", " 200 "}},
+       true},
+      {"an empty name", {}, 3, "idle Enter\n", {{"", " 300 "}}, false},
+  };
+  for (const RecordCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    const std::string before = scoreFile(c.before);
+    writeBytes(folder.scores(), before);
+    const RecordScreen screen(folder.path(), c.score, c.keys + "idle Enter\n");
+    EXPECT_EQ(screen.status, -1) << screen.t.fatalMessage;
+    EXPECT_TRUE(screen.errors.empty());
+    const bool record = !c.after.empty();
+    EXPECT_EQ(readBytes(folder.scores()), record ? scoreFile(c.after) : before);
+    EXPECT_EQ(screen.rows[19].find("NEW HIGH SCORE") != std::string::npos, record);
+    EXPECT_EQ(screen.rows[20].rfind("Please enter your name: ", 0) == 0, record);
+    bool redo = false;
+    for (const std::string& row : screen.rows) redo |= row.rfind("Redo from start", 0) == 0;
+    EXPECT_EQ(redo, c.redo);
+    if (!record) continue;
+    // What was written reads back as the table shown now.
+    const RecordScreen again(folder.path());
+    for (std::size_t i = 0; i < 15; ++i) {
+      EXPECT_EQ(again.t.game.s.highScores[i].entryName, screen.t.game.s.highScores[i].entryName);
+      EXPECT_EQ(again.t.game.s.highScores[i].entryScore, screen.t.game.s.highScores[i].entryScore);
+    }
+    EXPECT_EQ(again.tableRows(), screen.tableRows());
+  }
+}
+
+TEST(HighScores, TheNewRecordPicture) {
+  ScratchFolder folder;
+  writeBytes(folder.scores(), scoreFile({{"Old", " 500 "}}));
+  const RecordScreen screen(folder.path(), 12345, "idle \"Ann\"\nidle Enter\nidle Enter\n");
+  const Screen& shown = screen.t.machine.screen();
+  EXPECT_EQ(screen.rows[19],
+            std::string(10, ' ') + "\u263B NEW HIGH SCORE \u263B" + std::string(12, ' '));
+  EXPECT_EQ(screen.tableRows()[0], entryRow("Ann", "1234500"));
+  EXPECT_EQ(screen.tableRows()[1], entryRow("Old", "500"));
+  EXPECT_EQ(cellColours(shown, 4, 10), std::set<int>{14});  // the rows again, in yellow
+  EXPECT_EQ(cellColours(shown, 20, 11), std::set<int>{14});
+  EXPECT_EQ(shown.pixel(236, 28), 4) << "the frame drawn again over the long number";
+  EXPECT_TRUE(matchesGolden(shown, "high_scores_new_record"));
+}
+
+TEST(HighScores, ADirectoryNamedScoresDat) {
+  ScratchFolder folder;
+  fs::create_directory(folder.scores());
+  writeBytes(folder.scores() / "inside", "kept");
+  const RecordScreen screen(folder.path(), 6, "idle \"Ann\"\nidle Enter\nidle Enter\n");
+  EXPECT_EQ(screen.status, -1) << screen.t.fatalMessage;
+  EXPECT_EQ(screen.tableRows(), shownRows({{"Ann", "600"}})) << "the record is shown";
+  ASSERT_EQ(screen.errors.size(), 2u);
+  EXPECT_EQ(screen.errors[0],
+            "hoplark: the high scores cannot be read (SCORES.DAT: Is a directory); a blank table "
+            "is shown");
+  EXPECT_EQ(screen.errors[1],
+            "hoplark: the new high score is not saved: SCORES.DAT could not be read and is left "
+            "as it is");
+  EXPECT_TRUE(fs::is_directory(folder.scores()));
+  EXPECT_EQ(readBytes(folder.scores() / "inside"), "kept");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Whether a child can take on a user whom file permissions stop: root is not stopped by them.
+bool permissionsCanBeTested() {
+  if (::geteuid() != 0) return true;
+  const pid_t child = ::fork();
+  if (child == 0) std::_Exit(::setgid(kNobody) == 0 && ::setuid(kNobody) == 0 ? 0 : 1);
+  int status = 1;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// In the child of a death test: becomes a user whom file permissions stop, if need be, runs
+// `body` and exits with its result.
+void asUnprivilegedUser(const fs::path& folder, const std::function<int()>& body) {
+  if (::geteuid() == 0) {
+    if (::chown(folder.c_str(), kNobody, kNobody) != 0) std::_Exit(90);
+    if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) std::_Exit(91);
+  }
+  std::_Exit(body());
+}
+
+// The screen run in the child: its stderr lines are passed on for the parent to match.
+int recordAndReport(const fs::path& folder, const std::vector<std::string>& expectedRows) {
+  const RecordScreen screen(folder, 6, "idle \"Ann\"\nidle Enter\nidle Enter\n");
+  for (const std::string& line : screen.errors) std::cerr << line << '\n';
+  if (screen.status != -1) return 2;
+  if (screen.tableRows() != expectedRows) return 3;
+  return 0;
+}
+
+TEST(HighScoresDeathTest, AReadOnlyFolderShowsTheRecordAndSaysTheSaveFailed) {
+  if (!permissionsCanBeTested()) GTEST_SKIP() << "no user whom file permissions stop";
+  ScratchFolder folder;
+  EXPECT_EXIT(
+      asUnprivilegedUser(folder.path(),
+                         [&] {
+                           ::chmod(folder.path().c_str(), 0555);
+                           return recordAndReport(folder.path(), shownRows({{"Ann", "600"}}));
+                         }),
+      ::testing::ExitedWithCode(0),
+      "hoplark: the high scores cannot be created \\(SCORES.DAT: Permission denied\\); "
+      "a blank table is shown\nhoplark: the new high score could not be saved "
+      "\\(SCORES.DAT: Permission denied\\)\n");
+  EXPECT_FALSE(fs::exists(folder.scores()));
+}
+
+TEST(HighScoresDeathTest, AFileThatCannotBeReadIsNotWrittenOver) {
+  if (!permissionsCanBeTested()) GTEST_SKIP() << "no user whom file permissions stop";
+  ScratchFolder folder;
+  const std::string kept = scoreFile({{"Old", " 900 "}});
+  writeBytes(folder.scores(), kept);
+  ::chmod(folder.scores().c_str(), 0);
+  ::chmod(folder.path().c_str(), 0777);
+  EXPECT_EXIT(
+      asUnprivilegedUser(folder.path(),
+                         [&] {
+                           return recordAndReport(folder.path(), shownRows({{"Ann", "600"}}));
+                         }),
+      ::testing::ExitedWithCode(0),
+      "hoplark: the high scores cannot be read \\(SCORES.DAT: Permission denied\\); a "
+      "blank table is shown\nhoplark: the new high score is not saved: SCORES.DAT could "
+      "not be read and is left as it is\n");
+  ::chmod(folder.scores().c_str(), 0644);
+  EXPECT_EQ(readBytes(folder.scores()), kept);
+}
+
+// The table written entry by entry in a child that is killed part way: SCORES.DAT is always
+// whole, the old table until the new one is closed, the new one after.
+TEST(HighScores, AKillDuringTheSaveLeavesATableWhole) {
+  const std::string oldTable = scoreFile({{"Old", " 900 "}});
+  HighScoreTable newTable = blankTable();
+  newTable[0] = {"New, one", 1000};
+  ScratchFolder folder;
+  const auto saveAndDie = [&](int entries, bool close) {
+    TestGame t("", testConfig(folder.path()));
+    if (!t.machine.openOutput("SCORES.DAT")) std::_Exit(2);
+    for (int i = 0; i < entries; ++i) writeEntry(t.machine, newTable[i]);
+    if (close && !t.machine.closeFile()) std::_Exit(3);
+    ::kill(::getpid(), SIGKILL);
+    std::_Exit(4);
+  };
+  struct Case {
+    const char* name;
+    int entries;
+    bool close;
+    bool newAfter;
+  };
+  const Case cases[] = {
+      {"killed right after opening", 0, false, false},
+      {"killed after 7 entries", 7, false, false},
+      {"killed after all 15, before closing", 15, false, false},
+      {"killed after closing", 15, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    writeBytes(folder.scores(), oldTable);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) saveAndDie(c.entries, c.close);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const RecordScreen screen(folder.path());
+    EXPECT_TRUE(screen.errors.empty());
+    EXPECT_EQ(screen.t.game.s.highScores[0].entryName, c.newAfter ? "New, one" : "Old");
+    EXPECT_EQ(readBytes(folder.scores()),
+              c.newAfter ? scoreFile({{"\"New, one\"", " 1000 "}}) : oldTable);
+  }
+}
+
+TEST(HighScores, KillsAtRandomMomentsOfRepeatedSavesLeaveATableWhole) {
+  ScratchFolder folder;
+  const std::string tables[2] = {scoreFile({{"Even", " 200 "}}), scoreFile({{"Odd", " 100 "}})};
+  writeBytes(folder.scores(), tables[0]);
+  for (int round = 0; round < 20; ++round) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      TestGame t("", testConfig(folder.path()));
+      for (int n = 0;; ++n) {
+        HighScoreTable table = blankTable();
+        table[0] = n % 2 == 0 ? HighScoreEntry{"Even", 200} : HighScoreEntry{"Odd", 100};
+        t.machine.openOutput("SCORES.DAT");
+        for (const HighScoreEntry& entry : table) writeEntry(t.machine, entry);
+        t.machine.closeFile();
+      }
+    }
+    ::usleep(static_cast<useconds_t>(1000 + (round * 7919) % 20000));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const std::optional<std::string> bytes = readBytes(folder.scores());
+    EXPECT_TRUE(bytes == tables[0] || bytes == tables[1]) << "round " << round;
+  }
+}
+
+}  // namespace
+}  // namespace hoplark
