@@ -184,6 +184,10 @@ int main(int argc, char** argv) {
     std::cout << usageText();
     return kExitEnded;
   }
+  if (options.version) {
+    std::cout << versionText() << "\n";
+    return kExitEnded;
+  }
   try {
     return run(options);
   } catch (const KeyScriptError& error) {

@@ -46,6 +46,12 @@ if(NOT status EQUAL 0 OR NOT usage MATCHES "Usage: hoplark")
   message(FATAL_ERROR "the installed program does not run: ${status}")
 endif()
 
+# The manual page is the one the build wrote: its lists filled in from the program's tables.
+file(READ "${PREFIX}/${MANDIR}/man6/hoplark.6" page)
+if(page MATCHES "@[A-Z]+@" OR NOT page MATCHES "\\\\-\\\\-version")
+  message(FATAL_ERROR "hoplark.6 is not filled in from the tables")
+endif()
+
 # The menu entry and the manual page are well formed, where the checkers are installed.
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate)
 if(DESKTOP_FILE_VALIDATE)

@@ -1,22 +1,18 @@
 #include "app/options.h"
 
-#include <array>
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "app/key_script.h"
+#include "app/key_table.h"
 
 namespace hoplark {
 
 namespace {
-
-struct OptionRule {
-  std::string_view name;
-  std::string_view value;  // empty for a switch
-  std::string_view help;
-  void (*apply)(Options&, const std::string& value);
-};
 
 [[noreturn]] void badValue(std::string_view name, const std::string& value,
                            std::string_view expected) {
@@ -48,67 +44,107 @@ std::string fileName(std::string_view name, const std::string& value) {
   return value;
 }
 
-constexpr std::array<OptionRule, 21> kOptions{{
-    {"scale", "N", "window size N times 320x240 (1-10, default 3)",
+using enum OptionGroup;
+
+constexpr OptionRule kOptions[] = {
+    {"scale", 0, "N", WindowAndSound, "window size N times 320x240 (1-10, default 3)",
+     "Opens the window at {N} times 320x240 (320x200 with square pixels), from 1 to 10; the "
+     "default is 3.",
      [](Options& o, const std::string& v) {
        o.scale = static_cast<int>(wholeNumber("scale", v, 1, 10, "a whole number from 1 to 10"));
      }},
-    {"window", "WxH", "window size in pixels, such as 1280x960",
+    {"window", 0, "WxH", WindowAndSound, "window size in pixels, such as 1280x960",
+     "Opens the window at {WxH} pixels, from 160x100 to 16384x16384. Cannot be used with "
+     "--scale.",
      [](Options& o, const std::string& v) {
        o.window = parseWindowSize(v);
        if (!o.window) badValue("window", v, kWindowSizeRule);
      }},
-    {"fullscreen", "", "start in full screen (Alt+Enter or F11 toggles it)",
-     [](Options& o, const std::string&) { o.fullscreen = true; }},
-    {"windowed", "", "start in a window",
+    {"fullscreen", 0, "", WindowAndSound, "start in full screen (Alt+Enter or F11 toggles it)",
+     "Starts in full screen.", [](Options& o, const std::string&) { o.fullscreen = true; }},
+    {"windowed", 0, "", WindowAndSound, "start in a window", "Starts in a window.",
      [](Options& o, const std::string&) { o.fullscreen = false; }},
-    {"aspect", "", "show each pixel 1.2 times as tall as wide, as the PC's monitor (4:3)",
+    {"aspect", 0, "", WindowAndSound,
+     "show each pixel 1.2 times as tall as wide, as the PC's monitor (4:3)",
+     "Shows each pixel 1.2 times as tall as wide, as the PC's monitor did (4:3); the default.",
      [](Options& o, const std::string&) { o.aspect = true; }},
-    {"no-aspect", "", "show square pixels (320x200 proportions) in place of 4:3",
+    {"no-aspect", 0, "", WindowAndSound, "show square pixels (320x200 proportions) in place of 4:3",
+     "Shows square pixels (the proportions of 320x200).",
      [](Options& o, const std::string&) { o.aspect = false; }},
-    {"volume", "V", "sound volume 0-100 (default 100)",
+    {"volume", 0, "V", WindowAndSound, "sound volume 0-100 (default 100)",
+     "The sound's volume, from 0 to 100; the default is 100.",
      [](Options& o, const std::string& v) {
        o.volume =
            static_cast<int>(wholeNumber("volume", v, 0, 100, "a whole number from 0 to 100"));
      }},
-    {"mute", "", "open no sound device", [](Options& o, const std::string&) { o.mute = true; }},
-    {"classic-keys", "", "only the old PC's keys: the keypad with NumLock on, no arrows",
+    {"mute", 0, "", WindowAndSound, "open no sound device",
+     "Opens no sound device. The game keeps its timing.",
+     [](Options& o, const std::string&) { o.mute = true; }},
+    {"classic-keys", 0, "", Keys, "only the old PC's keys: the keypad with NumLock on, no arrows",
+     "Gives the game exactly the keys of the old PC: the figure moves with the keypad's digits, "
+     "which need NumLock on; the arrow keys do nothing.",
      [](Options& o, const std::string&) { o.classicKeys = true; }},
-    {"modern-keys", "", "arrows and the keypad with NumLock off play too (the default)",
+    {"modern-keys", 0, "", Keys, "arrows and the keypad with NumLock off play too (the default)",
+     "The arrow keys and the keypad with NumLock off move the figure too; the default.",
      [](Options& o, const std::string&) { o.classicKeys = false; }},
-    {"headless", "", "no window, no sound device; model time flat out, keys from --input",
-     [](Options& o, const std::string&) { o.headless = true; }},
-    {"input", "FILE", "play the key script FILE into the game",
-     [](Options& o, const std::string& v) { o.input = fileName("input", v); }},
-    {"record", "FILE", "write the keys typed, with their times, as a key script that replays",
+    {"record", 0, "FILE", Playback,
+     "write the keys typed, with their times, as a key script that replays",
+     "Writes the keys typed in the window, with their times, the seed, the start time and the "
+     "key layout, as a key script that replays the game exactly. Not with --headless or "
+     "--input.",
      [](Options& o, const std::string& v) { o.record = fileName("record", v); }},
-    {"seed", "N", "seed the random generator with N (0-4294967295), not the clock",
-     [](Options& o, const std::string& v) {
-       o.seed = static_cast<std::uint32_t>(
-           wholeNumber("seed", v, 0, 4294967295LL, "a whole number from 0 to 4294967295"));
-     }},
-    {"start-time", "HH:MM:SS[.cc]", "the time of day at start (default: now)",
-     [](Options& o, const std::string& v) {
-       o.startCentis = parseTimeOfDay(v);
-       if (!o.startCentis) badValue("start-time", v, "a time of day HH:MM:SS or HH:MM:SS.cc");
-     }},
-    {"screenshot", "FILE.png", "at exit, write the last picture the game showed",
-     [](Options& o, const std::string& v) { o.screenshot = fileName("screenshot", v); }},
-    {"text", "FILE", "at exit, write the text of the last picture",
-     [](Options& o, const std::string& v) { o.text = fileName("text", v); }},
-    {"wav", "FILE.wav", "write everything the speaker played as a WAV file",
-     [](Options& o, const std::string& v) { o.wav = fileName("wav", v); }},
-    {"pace", "X", "scale the busy costs, delay loops and key polls, by X (0.01-100)",
-     [](Options& o, const std::string& v) {
-       o.pace = realNumber("pace", v, 0.01, 100, "a number from 0.01 to 100");
-     }},
-    {"idle-exit", "S", "headless: after the script, a key wait of S seconds ends the run (30)",
+    {"input", 0, "FILE", Playback, "play the key script FILE into the game",
+     "Plays the key script {FILE} into the game. In a window the game plays back in real time; "
+     "typing a key ends the playback (\"replay interrupted\") and the player goes on from there.",
+     [](Options& o, const std::string& v) { o.input = fileName("input", v); }},
+    {"headless", 0, "", Playback,
+     "no window, no sound device; model time flat out, keys from --input",
+     "No window and no sound device; model time runs as fast as the program can go, and keys "
+     "come from --input. A headless run neither reads nor writes the settings file, so that it "
+     "depends on its command line alone.",
+     [](Options& o, const std::string&) { o.headless = true; }},
+    {"idle-exit", 0, "S", Playback,
+     "headless: after the script, a key wait of S seconds ends the run (30)",
+     "In a headless run, once the script is used up, a wait for a key longer than {S} seconds "
+     "of model time ends the run with exit status 3; the default is 30.",
      [](Options& o, const std::string& v) {
        o.idleExitSeconds =
            realNumber("idle-exit", v, 0, 1e6, "a number of seconds from 0 to 1000000");
      }},
-    {"help", "", "show this text and exit", [](Options& o, const std::string&) { o.help = true; }},
-}};
+    {"seed", 0, "N", Playback, "seed the random generator with N (0-4294967295), not the clock",
+     "Seeds the random generator with {N} (0 to 4294967295) in place of the clock.",
+     [](Options& o, const std::string& v) {
+       o.seed = static_cast<std::uint32_t>(
+           wholeNumber("seed", v, 0, 4294967295LL, "a whole number from 0 to 4294967295"));
+     }},
+    {"start-time", 0, "HH:MM:SS[.cc]", Playback, "the time of day at start (default: now)",
+     "The time of day at start; the default is now.",
+     [](Options& o, const std::string& v) {
+       o.startCentis = parseTimeOfDay(v);
+       if (!o.startCentis) badValue("start-time", v, "a time of day HH:MM:SS or HH:MM:SS.cc");
+     }},
+    {"pace", 0, "X", Playback, "scale the busy costs, delay loops and key polls, by X (0.01-100)",
+     "Scales the time every busy step of the game takes, its delay loops and key polls, by {X} "
+     "(0.01 to 100; the default is 1).",
+     [](Options& o, const std::string& v) {
+       o.pace = realNumber("pace", v, 0.01, 100, "a number from 0.01 to 100");
+     }},
+    {"screenshot", 0, "FILE.png", FilesAtTheEnd, "at exit, write the last picture the game showed",
+     "Writes the last picture the game showed, 320x200.",
+     [](Options& o, const std::string& v) { o.screenshot = fileName("screenshot", v); }},
+    {"text", 0, "FILE", FilesAtTheEnd, "at exit, write the text of the last picture",
+     "Writes the text of the last picture, 25 lines of 40 characters.",
+     [](Options& o, const std::string& v) { o.text = fileName("text", v); }},
+    {"wav", 0, "FILE.wav", FilesAtTheEnd, "write everything the speaker played as a WAV file",
+     "Writes everything the speaker played, 48 kHz mono.",
+     [](Options& o, const std::string& v) { o.wav = fileName("wav", v); }},
+    {"help", 'h', "", Other, "show this text and exit",
+     "Shows every option, the keys and the files, and exits.",
+     [](Options& o, const std::string&) { o.help = true; }},
+    {"version", 0, "", Other, "show the program's version and exit",
+     "Shows the program's name and version, and exits.",
+     [](Options& o, const std::string&) { o.version = true; }},
+};
 
 const OptionRule* findOption(std::string_view name) {
   for (const OptionRule& rule : kOptions) {
@@ -117,9 +153,33 @@ const OptionRule* findOption(std::string_view name) {
   return nullptr;
 }
 
+const OptionRule* findShortOption(char letter) {
+  for (const OptionRule& rule : kOptions) {
+    if (rule.shortName != 0 && rule.shortName == letter) return &rule;
+  }
+  return nullptr;
+}
+
+// The option an argument names, and where its "=value" begins (npos for none).
+std::pair<const OptionRule*, std::size_t> optionNamed(const std::string& arg) {
+  if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
+    const OptionRule* rule = findShortOption(arg[1]);
+    if (!rule) throw OptionsError("unknown option \"" + arg + "\"");
+    return {rule, std::string::npos};
+  }
+  if (!arg.starts_with("--") || arg.size() == 2) {
+    throw OptionsError("unexpected argument \"" + arg + "\"");
+  }
+  const std::size_t equals = arg.find('=');
+  const OptionRule* rule = findOption(
+      std::string_view(arg).substr(2, equals == std::string::npos ? equals : equals - 2));
+  if (!rule) throw OptionsError("unknown option \"" + arg + "\"");
+  return {rule, equals};
+}
+
 // Options that cannot work together.
 void checkCombination(const Options& o) {
-  if (o.help) return;
+  if (o.help || o.version) return;
   if (!o.record.empty() && o.headless) {
     throw OptionsError(
         "--record records the keys typed in a window; it does not work with "
@@ -131,21 +191,45 @@ void checkCombination(const Options& o) {
   if (o.scale && o.window) throw OptionsError("--scale and --window cannot be used together");
 }
 
-// The keys of the game and of the window, and the files, for the usage text.
-constexpr std::string_view kKeysAndFiles =
-    "\n"
-    "Keys in the game:\n"
-    "  keypad 4 6, Left Right      walk left, right\n"
-    "  keypad 8 2, Up Down         climb a ladder up, down; 8 off a ladder jumps straight up\n"
-    "  keypad 7 9, Home PgUp       jump up and to the left, to the right\n"
-    "  N (capital)                 skip to the next level\n"
-    "  Esc (with NumLock on)       leave the game\n"
-    "  With --classic-keys only the keypad with NumLock on moves the figure.\n"
-    "\n"
-    "Keys of the window:\n"
-    "  Pause                       pause; any key goes on (losing the focus pauses too)\n"
-    "  F11, Alt+Enter              full screen on and off\n"
-    "  F12                         save the picture shown as hoplark-YYYYMMDD-HHMMSS.png here\n"
+// The column the words of --help begin in.
+constexpr std::size_t kHelpColumn = 30;
+
+std::string helpLine(std::string left, std::string_view words) {
+  left.resize(std::max(left.size() + 2, kHelpColumn), ' ');
+  return left + std::string(words) + "\n";
+}
+
+std::string optionsHelp() {
+  std::string text;
+  for (const OptionGroup group : {WindowAndSound, Keys, Playback, FilesAtTheEnd, Other}) {
+    text += "\n" + std::string(optionGroupTitle(group)) + ":\n";
+    for (const OptionRule& rule : kOptions) {
+      if (rule.group != group) continue;
+      std::string left = "  ";
+      if (rule.shortName != 0) left += "-" + std::string(1, rule.shortName) + ", ";
+      left += "--" + std::string(rule.name);
+      if (!rule.value.empty()) left += " " + std::string(rule.value);
+      text += helpLine(left, rule.help);
+    }
+  }
+  return text;
+}
+
+std::string keysHelp() {
+  std::string text;
+  for (const KeyPlace place : {KeyPlace::Game, KeyPlace::Window}) {
+    std::string title(keyPlaceTitle(place));
+    title.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(title.front())));
+    text += "\nKeys " + title + ":\n";
+    for (const KeyRow& row : keyRows()) {
+      if (row.place == place) text += helpLine("  " + keyNames(row, false), row.help);
+    }
+    text += "  " + std::string(keyPlaceNote(place)) + "\n";
+  }
+  return text;
+}
+
+constexpr std::string_view kFiles =
     "\n"
     "Files:\n"
     "  SCORES.DAT                  the table of records, in the current folder\n"
@@ -153,6 +237,26 @@ constexpr std::string_view kKeysAndFiles =
     "                              (else ~/.config/hoplark)\n";
 
 }  // namespace
+
+std::string_view optionGroupTitle(OptionGroup group) {
+  switch (group) {
+    case WindowAndSound:
+      return "Window and sound";
+    case Keys:
+      return "Keys";
+    case Playback:
+      return "Recording and playing back";
+    case FilesAtTheEnd:
+      return "Files written at the end";
+    case Other:
+      break;
+  }
+  return "Other";
+}
+
+std::span<const OptionRule> optionRules() {
+  return kOptions;
+}
 
 std::optional<long long> parseWholeNumber(std::string_view text, long long low, long long high) {
   long long n = 0;
@@ -178,22 +282,17 @@ Options parseOptions(std::span<const std::string> args) {
   Options options;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (!arg.starts_with("--") || arg.size() == 2) {
-      throw OptionsError("unexpected argument \"" + arg + "\"");
-    }
-    const std::size_t equals = arg.find('=');
-    const std::string name = arg.substr(2, equals == std::string::npos ? equals : equals - 2);
-    const OptionRule* rule = findOption(name);
-    if (!rule) throw OptionsError("unknown option \"" + arg + "\"");
+    const auto [rule, equals] = optionNamed(arg);
+    const std::string name = "--" + std::string(rule->name);
     std::string value;
     if (rule->value.empty()) {
-      if (equals != std::string::npos) throw OptionsError("--" + name + " takes no value");
+      if (equals != std::string::npos) throw OptionsError(name + " takes no value");
     } else if (equals != std::string::npos) {
       value = arg.substr(equals + 1);
     } else if (i + 1 < args.size()) {
       value = args[++i];
     } else {
-      throw OptionsError("--" + name + " needs a value " + std::string(rule->value));
+      throw OptionsError(name + " needs a value " + std::string(rule->value));
     }
     rule->apply(options, value);
   }
@@ -202,18 +301,14 @@ Options parseOptions(std::span<const std::string> args) {
 }
 
 std::string usageText() {
-  std::string text = "Usage: hoplark [options]\n\nOptions:\n";
-  for (const OptionRule& rule : kOptions) {
-    std::string left = "  --" + std::string(rule.name);
-    if (!rule.value.empty()) left += " " + std::string(rule.value);
-    left.resize(std::max<std::size_t>(left.size() + 2, 30), ' ');
-    text += left + std::string(rule.help) + "\n";
-  }
-  text += kKeysAndFiles;
-  text +=
-      "\nExit status: 0 the game ended or the window was closed; 1 a fatal error;\n"
-      "2 a wrong option, key script or output file; 3 a headless run stopped at the idle limit.\n";
-  return text;
+  return "Usage: hoplark [options]\n" + optionsHelp() + keysHelp() + std::string(kFiles) +
+         "\nExit status: 0 the game ended or the window was closed; 1 a fatal error;\n"
+         "2 a wrong option, key script or output file; 3 a headless run stopped at the idle "
+         "limit.\n";
+}
+
+std::string versionText() {
+  return "hoplark " HOPLARK_VERSION;
 }
 
 }  // namespace hoplark

@@ -1,5 +1,6 @@
 #pragma once
-// The command line of the program, parsed into one record, and the usage text.
+// The command line of the program, parsed into one record, and the usage text. One table of the
+// options drives the parser, --help and the manual page's list of options.
 
 #include <cstdint>
 #include <optional>
@@ -33,6 +34,7 @@ inline constexpr int kDefaultScale = 3;
 
 struct Options {
   bool help = false;
+  bool version = false;
   bool headless = false;
   std::string input;       // key script played into the game
   std::string record;      // key script written of the game
@@ -62,10 +64,32 @@ class OptionsError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Parses the arguments that follow the program name. Accepts "--name value" and "--name=value".
+// The headings the options are listed under, in --help and in the manual page.
+enum class OptionGroup { WindowAndSound, Keys, Playback, FilesAtTheEnd, Other };
+std::string_view optionGroupTitle(OptionGroup group);
+
+// One option: its name, its value (empty for a switch), its words and what it sets.
+struct OptionRule {
+  std::string_view name;
+  char shortName;  // the one-letter form, "-h"; 0 for none
+  std::string_view value;
+  OptionGroup group;
+  std::string_view help;    // one line of --help
+  std::string_view manual;  // the manual's sentences: "--name" is an option, "{N}" the value
+  void (*apply)(Options&, const std::string& value);
+};
+
+// Every option, in the order they are listed, group by group.
+std::span<const OptionRule> optionRules();
+
+// Parses the arguments that follow the program name. Accepts "--name value", "--name=value" and
+// the one-letter forms.
 Options parseOptions(std::span<const std::string> args);
 
 // One line for each option, then the keys, the files and the exit statuses.
 std::string usageText();
+
+// "hoplark X.Y.Z", the program's release.
+std::string versionText();
 
 }  // namespace hoplark

@@ -62,7 +62,7 @@ std::string writeYesOrNo(const Settings& s) {
   return s.*Field ? "yes" : "no";
 }
 
-constexpr std::array<KnownSetting, 5> kKnown{{
+constexpr auto kKnown = std::to_array<KnownSetting>({
     {"window", "the window's size in pixels, WIDTHxHEIGHT, or auto (three times the picture)",
      [](Settings& s, std::string_view v) -> std::optional<std::string_view> {
        if (lowerCase(v) == "auto") {
@@ -99,7 +99,7 @@ constexpr std::array<KnownSetting, 5> kKnown{{
        return std::nullopt;
      },
      [](const Settings& s) { return std::string(s.classicKeys ? "classic" : "modern"); }},
-}};
+});
 
 const KnownSetting* findKnown(std::string_view name) {
   const std::string lower = lowerCase(name);

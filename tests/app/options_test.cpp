@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
+
+#include "app/key_table.h"
 
 namespace hoplark {
 namespace {
@@ -72,6 +76,8 @@ TEST(Options, ParsesEveryOption) {
       {"idle exit", {"--idle-exit", "2.5"}, [](Options& o) { o.idleExitSeconds = 2.5; }},
       {"idle exit at once", {"--idle-exit", "0"}, [](Options& o) { o.idleExitSeconds = 0; }},
       {"help", {"--help"}, [](Options& o) { o.help = true; }},
+      {"help in one letter", {"-h"}, [](Options& o) { o.help = true; }},
+      {"version", {"--version"}, [](Options& o) { o.version = true; }},
       {"value after an equals sign",
        {"--seed=7", "--input=a=b.txt"},
        [](Options& o) {
@@ -101,6 +107,13 @@ TEST(Options, ParsesEveryOption) {
          o.headless = true;
          o.record = "r";
        }},
+      {"version goes with anything",
+       {"--record", "r", "--input", "k", "--version"},
+       [](Options& o) {
+         o.version = true;
+         o.record = "r";
+         o.input = "k";
+       }},
   };
   for (const GoodCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -123,7 +136,11 @@ struct BadCase {
 TEST(Options, RejectsWrongOptionsAndValues) {
   const std::vector<BadCase> cases = {
       {"unknown option", {"--bogus"}, "--bogus"},
-      {"single dash", {"-h"}, "-h"},
+      {"unknown letter", {"-x"}, "\"-x\""},
+      {"a letter given a value", {"-h=1"}, "-h=1"},
+      {"letters run together", {"-hh"}, "-hh"},
+      {"lone dash", {"-"}, "\"-\""},
+      {"value given to --version", {"--version=2"}, "--version"},
       {"bare word", {"keys.txt"}, "keys.txt"},
       {"lone double dash", {"--"}, "--"},
       {"missing value at the end", {"--input"}, "--input"},
@@ -190,69 +207,83 @@ TEST(Options, SettingsNotGivenStayEmpty) {
   EXPECT_EQ(parse({"--scale", "3"}).scale, 3);
 }
 
-TEST(Options, UsageHasOneLineForEveryOption) {
+// The left column of an option's line in --help.
+std::string helpName(const OptionRule& rule) {
+  std::string name = rule.shortName ? std::string("-") + rule.shortName + ", " : "";
+  name += "--" + std::string(rule.name);
+  if (!rule.value.empty()) name += " " + std::string(rule.value);
+  return name;
+}
+
+// The line of the usage text that begins, after its indent, with `left`; empty when none does.
+std::string usageLine(const std::string& usage, const std::string& left) {
+  const std::size_t at = usage.find("\n  " + left + " ");
+  if (at == std::string::npos) return "";
+  return usage.substr(at + 1, usage.find('\n', at + 1) - at - 1);
+}
+
+TEST(Options, UsageHasOneLineForEveryOptionUnderItsGroup) {
   const std::string usage = usageText();
-  const std::vector<std::string> names = {"--headless",
-                                          "--input FILE",
-                                          "--record FILE",
-                                          "--seed N",
-                                          "--start-time HH:MM:SS[.cc]",
-                                          "--screenshot FILE.png",
-                                          "--text FILE",
-                                          "--wav FILE.wav",
-                                          "--pace X",
-                                          "--scale N",
-                                          "--window WxH",
-                                          "--fullscreen",
-                                          "--windowed",
-                                          "--aspect",
-                                          "--no-aspect",
-                                          "--classic-keys",
-                                          "--modern-keys",
-                                          "--volume V",
-                                          "--mute",
-                                          "--idle-exit S",
-                                          "--help"};
-  for (const std::string& name : names) {
-    const std::size_t at = usage.find("\n  " + name + " ");
-    ASSERT_NE(at, std::string::npos) << name;
-    const std::size_t lineEnd = usage.find('\n', at + 1);
-    const std::string line = usage.substr(at + 1, lineEnd - at - 1);
-    EXPECT_GT(line.size(), name.size() + 12) << "no description: " << line;
-    EXPECT_LE(line.size(), 100u) << line;
-    // Every option listed is one the parser knows.
-    const std::string option = name.substr(0, name.find(' '));
-    const std::size_t blank = name.find(' ');
-    std::vector<std::string> args = {option};
-    if (blank != std::string::npos) args.push_back("x");
-    try {
-      parse(args);
-    } catch (const OptionsError& e) {
-      EXPECT_EQ(std::string(e.what()).find("unknown option"), std::string::npos) << e.what();
-    }
-  }
   std::size_t optionLines = 0;
-  for (std::size_t at = usage.find("\n  --"); at != std::string::npos;
-       at = usage.find("\n  --", at + 1)) {
+  for (std::size_t at = usage.find("\n  -"); at != std::string::npos;
+       at = usage.find("\n  -", at + 1)) {
     ++optionLines;
   }
-  EXPECT_EQ(optionLines, names.size()) << "an option is missing from this list";
+  EXPECT_EQ(optionLines, optionRules().size());
+  for (const OptionRule& rule : optionRules()) {
+    SCOPED_TRACE(rule.name);
+    const std::string line = usageLine(usage, helpName(rule));
+    ASSERT_NE(line, "");
+    EXPECT_NE(line.find(rule.help), std::string::npos) << line;
+    EXPECT_FALSE(rule.manual.empty());
+    // Listed after its group's heading and before the next one.
+    const std::size_t heading =
+        usage.find("\n" + std::string(optionGroupTitle(rule.group)) + ":\n");
+    ASSERT_NE(heading, std::string::npos);
+    const std::size_t at = usage.find(line);
+    EXPECT_LT(heading, at);
+    EXPECT_EQ(usage.find("\n\n", heading + 1), usage.find("\n\n", at)) << "not in its group";
+  }
+}
+
+// A second option of the same name or letter could never be given.
+TEST(Options, NamesAndLettersAreUnique) {
+  std::set<std::string_view> names;
+  std::set<char> letters;
+  for (const OptionRule& rule : optionRules()) {
+    EXPECT_TRUE(names.insert(rule.name).second) << rule.name;
+    if (rule.shortName) {
+      EXPECT_TRUE(letters.insert(rule.shortName).second) << rule.shortName;
+    }
+  }
 }
 
 TEST(Options, UsageListsTheKeysFilesAndExitStatuses) {
   const std::string usage = usageText();
-  for (const char* part : {"keypad 4 6, Left Right", "keypad 8 2, Up Down", "keypad 7 9, Home PgUp",
-                           "N (capital)", "Esc (with NumLock on)", "--classic-keys only the keypad",
-                           "Pause", "F11, Alt+Enter", "F12", "SCORES.DAT", "hoplark.ini",
+  for (const KeyRow& row : keyRows()) {
+    SCOPED_TRACE(row.help);
+    const std::string line = usageLine(usage, keyNames(row, false));
+    EXPECT_NE(line.find(row.help), std::string::npos) << line;
+  }
+  for (const char* part : {"keypad 4, Left ", "keypad 9, PgUp ", "F11, Alt+Enter ",
+                           "--classic-keys only the keypad", "SCORES.DAT", "hoplark.ini",
                            "$XDG_CONFIG_HOME/hoplark", "~/.config/hoplark", "Exit status: 0"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
-  // The keys come after the options.
-  EXPECT_LT(usage.find("--help"), usage.find("Keys in the game:"));
+  // The keys come after the options, the game's before the window's.
+  EXPECT_LT(usage.find("--version"), usage.find("Keys in the game:"));
+  EXPECT_LT(usage.find("Keys in the game:"), usage.find("Keys in the window:"));
   for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {
     end = usage.find('\n', start);
     EXPECT_LE(end - start, 100u) << usage.substr(start, end - start);
   }
+}
+
+// The release the build was made from, in the form a packager reads.
+TEST(Options, VersionNamesTheProjectRelease) {
+  EXPECT_EQ(versionText(), "hoplark " HOPLARK_PROJECT_VERSION);
+  EXPECT_TRUE(std::regex_match(versionText(), std::regex("hoplark [0-9]+\\.[0-9]+\\.[0-9]+")))
+      << versionText();
 }
 
 }  // namespace

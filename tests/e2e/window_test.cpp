@@ -29,11 +29,26 @@ using namespace hoplark::testing;
 
 TEST(Program, HelpListsTheOptionsAndExitsZero) {
   NEED_PROGRAM();
-  const Outcome o = runProgram({"--help"}, testFolder());
+  const fs::path folder = testFolder();
+  const Outcome o = runProgram({"--help"}, folder);
   EXPECT_EQ(o.status, 0);
   EXPECT_TRUE(contains(o.out, "Usage: hoplark")) << o.out;
   EXPECT_TRUE(contains(o.out, "--idle-exit")) << o.out;
   EXPECT_EQ(o.err, "");
+  const Outcome h = runProgram({"-h", "--headless"}, folder);
+  EXPECT_EQ(h.status, 0);
+  EXPECT_EQ(h.out, o.out);
+}
+
+// --version says the release and nothing else, and runs no game even among other options.
+TEST(Program, VersionPrintsTheReleaseAndExitsZero) {
+  NEED_PROGRAM();
+  const fs::path folder = testFolder();
+  const Outcome o = runProgram({"--headless", "--version", "--screenshot", "s.png"}, folder);
+  EXPECT_EQ(o.status, 0);
+  EXPECT_EQ(o.out, "hoplark " HOPLARK_PROJECT_VERSION "\n");
+  EXPECT_EQ(o.err, "");
+  EXPECT_FALSE(fs::exists(folder / "s.png"));
 }
 
 TEST(Program, WrongOptionsExitTwoWithTheUsage) {
