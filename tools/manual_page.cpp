@@ -76,9 +76,7 @@ std::string manualText(std::string_view words) {
 
 std::string manualOptions() {
   std::string text;
-  for (const OptionGroup group :
-       {OptionGroup::WindowAndSound, OptionGroup::Keys, OptionGroup::Playback,
-        OptionGroup::FilesAtTheEnd, OptionGroup::Other}) {
+  for (const OptionGroup group : kOptionGroups) {
     text += ".SS " + std::string(optionGroupTitle(group)) + "\n";
     for (const OptionRule& rule : optionRules()) {
       if (rule.group != group) continue;
@@ -90,7 +88,7 @@ std::string manualOptions() {
 
 std::string manualKeys() {
   std::string text;
-  for (const KeyPlace place : {KeyPlace::Game, KeyPlace::Window}) {
+  for (const KeyPlace place : kKeyPlaces) {
     text += ".SS " + std::string(keyPlaceTitle(place)) + "\n";
     bool first = true;
     for (const KeyRow& row : keyRows()) {

@@ -28,6 +28,7 @@ enum class KeyAction {
 
 // Who reads the key: the game through the PC's keyboard, or the window around it.
 enum class KeyPlace { Game, Window };
+inline constexpr KeyPlace kKeyPlaces[] = {KeyPlace::Game, KeyPlace::Window};
 
 struct KeyRow {
   KeyAction action;

@@ -201,7 +201,7 @@ std::string helpLine(std::string left, std::string_view words) {
 
 std::string optionsHelp() {
   std::string text;
-  for (const OptionGroup group : {WindowAndSound, Keys, Playback, FilesAtTheEnd, Other}) {
+  for (const OptionGroup group : kOptionGroups) {
     text += "\n" + std::string(optionGroupTitle(group)) + ":\n";
     for (const OptionRule& rule : kOptions) {
       if (rule.group != group) continue;
@@ -217,7 +217,7 @@ std::string optionsHelp() {
 
 std::string keysHelp() {
   std::string text;
-  for (const KeyPlace place : {KeyPlace::Game, KeyPlace::Window}) {
+  for (const KeyPlace place : kKeyPlaces) {
     std::string title(keyPlaceTitle(place));
     title.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(title.front())));
     text += "\nKeys " + title + ":\n";

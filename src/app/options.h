@@ -66,6 +66,9 @@ class OptionsError : public std::runtime_error {
 
 // The headings the options are listed under, in --help and in the manual page.
 enum class OptionGroup { WindowAndSound, Keys, Playback, FilesAtTheEnd, Other };
+inline constexpr OptionGroup kOptionGroups[] = {OptionGroup::WindowAndSound, OptionGroup::Keys,
+                                                OptionGroup::Playback, OptionGroup::FilesAtTheEnd,
+                                                OptionGroup::Other};
 std::string_view optionGroupTitle(OptionGroup group);
 
 // One option: its name, its value (empty for a switch), its words and what it sets.
