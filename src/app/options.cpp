@@ -43,12 +43,18 @@ double realNumber(std::string_view name, const std::string& value, double low, d
   return x;
 }
 
+std::optional<bool> parseOnOff(std::string_view value) {
+  if (value == "on" || value == "yes") return true;
+  if (value == "off" || value == "no") return false;
+  return std::nullopt;
+}
+
 std::string fileName(std::string_view name, const std::string& value) {
   if (value.empty()) badValue(name, value, "a file name");
   return value;
 }
 
-constexpr std::array<OptionRule, 21> kOptions{{
+constexpr std::array<OptionRule, 24> kOptions{{
     {"scale", "N", "window size N times 320x240 (1-10, default 3)",
      [](Options& o, const std::string& v) {
        o.scale = static_cast<int>(wholeNumber("scale", v, 1, 10, "a whole number from 1 to 10"));
@@ -96,7 +102,7 @@ constexpr std::array<OptionRule, 21> kOptions{{
      [](Options& o, const std::string& v) { o.screenshot = fileName("screenshot", v); }},
     {"text", "FILE", "at exit, write the text of the last picture",
      [](Options& o, const std::string& v) { o.text = fileName("text", v); }},
-    {"wav", "FILE.wav", "write everything the speaker played as a WAV file",
+    {"wav", "FILE.wav", "write the sound as heard (with the speaker filter if on) as a WAV file",
      [](Options& o, const std::string& v) { o.wav = fileName("wav", v); }},
     {"pace", "X", "scale the busy costs, delay loops and key polls, by X (0.01-100)",
      [](Options& o, const std::string& v) {
@@ -106,6 +112,19 @@ constexpr std::array<OptionRule, 21> kOptions{{
      [](Options& o, const std::string& v) {
        o.idleExitSeconds =
            realNumber("idle-exit", v, 0, 1e6, "a number of seconds from 0 to 1000000");
+     }},
+    // --- The player's own: practice, records per user, the speaker's sound ---------------------
+    {"level", "N", "a practice game from level N (1-4); the records are never written",
+     [](Options& o, const std::string& v) {
+       o.practiceLevel = static_cast<int>(wholeNumber("level", v, 1, 99, "a level number from 1"));
+     }},
+    {"user-data", "", "keep SCORES.DAT and F12 pictures in the user's data folder (see Files)",
+     [](Options& o, const std::string&) { o.userData = true; }},
+    {"speaker-filter", "on|off", "the sound of a PC speaker's cone: on in a window, off headless",
+     [](Options& o, const std::string& v) {
+       const std::optional<bool> on = parseOnOff(v);
+       if (!on) badValue("speaker-filter", v, "on or off");
+       o.speakerFilter = on;
      }},
     {"help", "", "show this text and exit", [](Options& o, const std::string&) { o.help = true; }},
 }};
@@ -146,9 +165,12 @@ constexpr std::string_view kKeysAndFiles =
     "  Pause                       pause; any key goes on (losing the focus pauses too)\n"
     "  F11, Alt+Enter              full screen on and off\n"
     "  F12                         save the picture shown as hoplark-YYYYMMDD-HHMMSS.png here\n"
+    "                              (with --user-data, in the folder of the records)\n"
     "\n"
     "Files:\n"
-    "  SCORES.DAT                  the table of records, in the current folder\n"
+    "  SCORES.DAT                  the table of records, in the current folder; with\n"
+    "                              --user-data in $XDG_DATA_HOME/hoplark (else\n"
+    "                              ~/.local/share/hoplark), with the F12 pictures\n"
     "  hoplark.ini                 the settings of window runs, in $XDG_CONFIG_HOME/hoplark\n"
     "                              (else ~/.config/hoplark)\n";
 
@@ -172,6 +194,12 @@ std::optional<WindowSize> parseWindowSize(std::string_view text) {
       parseWholeNumber(text.substr(x + 1), kSmallestWindow.height, kLargestWindowSide);
   if (!width || !height) return std::nullopt;
   return WindowSize{static_cast<int>(*width), static_cast<int>(*height)};
+}
+
+void checkPracticeLevel(int level, int levels, std::string_view where) {
+  if (level >= 1 && level <= levels) return;
+  throw OptionsError(std::string(where) + ": there is no level " + std::to_string(level) +
+                     "; the levels are 1 to " + std::to_string(levels));
 }
 
 Options parseOptions(std::span<const std::string> args) {

@@ -53,6 +53,11 @@ struct Options {
   bool mute = false;
   double idleExitSeconds = 30;
 
+  // The player's own: a practice game, records kept per user, the speaker's sound.
+  std::optional<int> practiceLevel;   // start on this level; no records are written
+  bool userData = false;              // records and F12 pictures in the user's data folder
+  std::optional<bool> speakerFilter;  // sound through a model of the PC's speaker cone
+
   bool operator==(const Options&) const = default;
 };
 
@@ -61,6 +66,10 @@ class OptionsError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The practice levels run from 1 to `levels`, the number of levels the game holds. Throws an
+// OptionsError naming `where` (an option or a script line) for a level outside them.
+void checkPracticeLevel(int level, int levels, std::string_view where = "--level");
 
 // Parses the arguments that follow the program name. Accepts "--name value" and "--name=value".
 Options parseOptions(std::span<const std::string> args);

@@ -72,6 +72,10 @@ TEST(Options, ParsesEveryOption) {
       {"idle exit", {"--idle-exit", "2.5"}, [](Options& o) { o.idleExitSeconds = 2.5; }},
       {"idle exit at once", {"--idle-exit", "0"}, [](Options& o) { o.idleExitSeconds = 0; }},
       {"help", {"--help"}, [](Options& o) { o.help = true; }},
+      {"practice level", {"--level", "3"}, [](Options& o) { o.practiceLevel = 3; }},
+      {"user data", {"--user-data"}, [](Options& o) { o.userData = true; }},
+      {"speaker filter on", {"--speaker-filter", "on"}, [](Options& o) { o.speakerFilter = true; }},
+      {"speaker filter off", {"--speaker-filter=off"}, [](Options& o) { o.speakerFilter = false; }},
       {"value after an equals sign",
        {"--seed=7", "--input=a=b.txt"},
        [](Options& o) {
@@ -158,6 +162,10 @@ TEST(Options, RejectsWrongOptionsAndValues) {
       {"idle exit empty", {"--idle-exit", ""}, "--idle-exit"},
       {"record in a headless run", {"--headless", "--record", "r"}, "--record"},
       {"record while a script plays", {"--input", "k", "--record", "r"}, "--input"},
+      {"level zero", {"--level", "0"}, "--level"},
+      {"level not a number", {"--level", "two"}, "two"},
+      {"speaker filter neither on nor off", {"--speaker-filter", "loud"}, "on or off"},
+      {"speaker filter without a value", {"--speaker-filter"}, "on|off"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,6 +174,20 @@ TEST(Options, RejectsWrongOptionsAndValues) {
       ADD_FAILURE() << "accepted";
     } catch (const OptionsError& e) {
       EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A practice level must be one the game holds; the message says which levels there are.
+TEST(Options, PracticeLevelsAreThoseTheGameHolds) {
+  for (int level : {1, 4}) EXPECT_NO_THROW(checkPracticeLevel(level, 4)) << level;
+  for (int level : {0, 5, 99}) {
+    try {
+      checkPracticeLevel(level, 4, "game.keys: level");
+      ADD_FAILURE() << level << " accepted";
+    } catch (const OptionsError& e) {
+      EXPECT_EQ(std::string(e.what()), "game.keys: level: there is no level " +
+                                           std::to_string(level) + "; the levels are 1 to 4");
     }
   }
 }
@@ -212,6 +234,9 @@ TEST(Options, UsageHasOneLineForEveryOption) {
                                           "--volume V",
                                           "--mute",
                                           "--idle-exit S",
+                                          "--level N",
+                                          "--user-data",
+                                          "--speaker-filter on|off",
                                           "--help"};
   for (const std::string& name : names) {
     const std::size_t at = usage.find("\n  " + name + " ");
@@ -241,10 +266,11 @@ TEST(Options, UsageHasOneLineForEveryOption) {
 
 TEST(Options, UsageListsTheKeysFilesAndExitStatuses) {
   const std::string usage = usageText();
-  for (const char* part : {"keypad 4 6, Left Right", "keypad 8 2, Up Down", "keypad 7 9, Home PgUp",
-                           "N (capital)", "Esc (with NumLock on)", "--classic-keys only the keypad",
-                           "Pause", "F11, Alt+Enter", "F12", "SCORES.DAT", "hoplark.ini",
-                           "$XDG_CONFIG_HOME/hoplark", "~/.config/hoplark", "Exit status: 0"}) {
+  for (const char* part :
+       {"keypad 4 6, Left Right", "keypad 8 2, Up Down", "keypad 7 9, Home PgUp", "N (capital)",
+        "Esc (with NumLock on)", "--classic-keys only the keypad", "Pause", "F11, Alt+Enter", "F12",
+        "SCORES.DAT", "hoplark.ini", "$XDG_CONFIG_HOME/hoplark", "~/.config/hoplark",
+        "$XDG_DATA_HOME/hoplark", "~/.local/share/hoplark", "Exit status: 0"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   // The keys come after the options.
