@@ -142,7 +142,11 @@ TEST(Player, APracticeWindowSaysSoAndItsPicturesGoToTheDataFolder) {
   const auto window = x.findWindow(game);
   ASSERT_TRUE(window) << game.err();
   ASSERT_TRUE(x.focus(*window));
+  // The title is set once the window stands.
   const std::string practice = "Hoplark - practice game from level 2";
+  for (int i = 0; i < 40 && windowTitle(x, *window) != practice; ++i) {
+    std::this_thread::sleep_for(50ms);
+  }
   EXPECT_EQ(windowTitle(x, *window), practice);
   ASSERT_TRUE(x.pressKey("F12"));
   std::vector<fs::path> saved;
