@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(build-essential cmake clang-format pkg-config libsdl2-dev googletest libgtest-dev
           libbenchmark-dev zlib1g-dev libpng-dev console-data)
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xauth xdotool clang libclang-rt-14-dev desktop-file-utils groff-base)
+  packages+=(xvfb xauth xdotool clang libclang-rt-14-dev desktop-file-utils groff-base
+             appstream lintian dpkg-dev)
 fi
 
 missing=()

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <exception>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,7 +17,9 @@
 #include "app/outputs.h"
 #include "app/settings.h"
 #include "app/settings_file.h"
+#include "app/user_data.h"
 #include "game/core/game_state.h"
+#include "game/flow/level_data.h"
 #include "game/flow/sequence.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
@@ -70,12 +73,21 @@ int playGame(Game& game, Host& host, const Options& options, Outputs& out) {
   return status;
 }
 
+// What a run is besides its options: the practice level (0 for a whole game), from the command
+// line or the replayed script, and the folder of the records.
+struct RunPlan {
+  int practiceLevel = 0;
+  std::filesystem::path folder = ".";
+};
+
 // Opens the outputs and plays; the exit status.
-int play(Host& host, const MachineConfig& config, const Options& options, Outputs& out) {
+int play(Host& host, const MachineConfig& config, const Options& options, const RunPlan& plan,
+         Outputs& out) {
   // Opened once the host stands, so that a run that cannot start leaves existing files alone.
   if (!openOutputs(options, out)) return kExitUsage;
   Machine machine(host, config);
   Game game{machine, {}};
+  game.s.practiceLevel = plan.practiceLevel;
   return playGame(game, host, options, out);
 }
 
@@ -85,11 +97,13 @@ int usageError(const std::string& message) {
 }
 
 MachineConfig machineConfig(const Options& options, const KeyScript& script,
-                            const Settings& settings) {
+                            const Settings& settings, const RunPlan& plan) {
   MachineConfig config;
   config.pace = options.pace;
   config.volume = settings.volume;
   config.classicKeys = settings.classicKeys;
+  config.speakerFilter = settings.speakerFilter;
+  config.folder = plan.folder;
   // The command line first, then what a recorded script fixed, then the clock.
   config.seed = options.seed ? options.seed : script.seed;
   config.startCentis = options.startCentis  ? *options.startCentis
@@ -100,10 +114,12 @@ MachineConfig machineConfig(const Options& options, const KeyScript& script,
 
 // A recording names its seed, so that its replay draws the same numbers, and its key layout,
 // so that its keys mean the same.
-void startRecording(const Options& options, MachineConfig& config, Outputs& out) {
+void startRecording(const Options& options, MachineConfig& config, const RunPlan& plan,
+                    Outputs& out) {
   if (options.record.empty()) return;
   if (!config.seed) config.seed = clockSeed(config.startCentis);
-  out.recorder.emplace(*config.seed, config.startCentis, config.classicKeys);
+  out.recorder.emplace(*config.seed, config.startCentis, config.classicKeys,
+                       plan.practiceLevel > 0 ? std::optional(plan.practiceLevel) : std::nullopt);
 }
 
 WindowShape shapeOf(const WindowState& state) {
@@ -112,8 +128,13 @@ WindowShape shapeOf(const WindowState& state) {
 
 // The window, or nothing when none opens (the reason said on stderr).
 std::unique_ptr<SdlHost> windowHost(const Options& options, const Settings& settings,
-                                    KeyScript script, Outputs& out, MachineConfig& config) {
+                                    const RunPlan& plan, KeyScript script, Outputs& out,
+                                    MachineConfig& config) {
   SdlHostOptions window;
+  if (plan.practiceLevel > 0) {
+    window.title += " - practice game from level " + std::to_string(plan.practiceLevel);
+  }
+  window.pictureFolder = plan.folder;
   window.scale = options.scale.value_or(kDefaultScale);
   if (settings.window) {
     window.windowWidth = settings.window->width;
@@ -135,39 +156,69 @@ std::unique_ptr<SdlHost> windowHost(const Options& options, const Settings& sett
   }
 }
 
-// Without a window: no settings file, so that the run depends on its command line alone.
-int runHeadless(const Options& options, KeyScript script) {
-  const Settings settings = settingsForRun({}, options, script.classicKeys);
-  MachineConfig config = machineConfig(options, script, settings);
+// Without a window: no settings file, so that the run depends on its command line alone; the
+// speaker plain unless asked for, so that its sound files stay the same.
+int runHeadless(const Options& options, const RunPlan& plan, KeyScript script) {
+  Settings defaults;
+  defaults.speakerFilter = false;
+  const Settings settings = settingsForRun(defaults, options, script.classicKeys);
+  MachineConfig config = machineConfig(options, script, settings, plan);
   config.synthesize = !options.wav.empty();
   Outputs out;
   HeadlessHost host(HeadlessOptions{std::move(script), options.idleExitSeconds,
                                     options.wav.empty() ? nullptr : &out.wav});
-  return play(host, config, options, out);
+  if (plan.practiceLevel > 0) {
+    std::cerr << "hoplark: a practice game from level " << plan.practiceLevel
+              << "; no record is written\n";
+  }
+  return play(host, config, options, plan, out);
 }
 
 // In a window: the settings file gives what the command line does not, and keeps what the
 // player changed in the window.
-int runInWindow(const Options& options, KeyScript script) {
+int runInWindow(const Options& options, const RunPlan& plan, KeyScript script) {
   const SettingsFile file = SettingsFile::open();
   const Settings settings = settingsForRun(file.settings(), options, script.classicKeys);
-  MachineConfig config = machineConfig(options, script, settings);
+  MachineConfig config = machineConfig(options, script, settings, plan);
   Outputs out;
-  startRecording(options, config, out);
+  startRecording(options, config, plan, out);
   const std::unique_ptr<SdlHost> host =
-      windowHost(options, settings, std::move(script), out, config);
+      windowHost(options, settings, plan, std::move(script), out, config);
   if (!host) return kExitFatal;
   const WindowShape atStart = shapeOf(host->windowState());
-  const int status = play(*host, config, options, out);
+  const int status = play(*host, config, options, plan, out);
   file.save(settingsToKeep(file.settings(), atStart, shapeOf(host->windowState())));
   return status;
+}
+
+// The practice level from the command line, else from a replayed practice game; the folder of
+// the records, made when missing. Nothing when the folder cannot be used (said on stderr).
+std::optional<RunPlan> planRun(const Options& options, const KeyScript& script) {
+  RunPlan plan;
+  if (options.practiceLevel) {
+    plan.practiceLevel = *options.practiceLevel;
+  } else if (script.practiceLevel) {
+    checkPracticeLevel(*script.practiceLevel, levelCount(), options.input + ": level");
+    plan.practiceLevel = *script.practiceLevel;
+  }
+  if (options.userData) {
+    PreparedFolder folder = userDataFromEnvironment();
+    if (!folder.error.empty()) {
+      std::cerr << "hoplark: " << folder.error << "; the records would not be kept\n";
+      return std::nullopt;
+    }
+    plan.folder = std::move(folder.path);
+  }
+  return plan;
 }
 
 int run(const Options& options) {
   KeyScript script;
   if (!options.input.empty()) script = loadKeyScript(options.input);
-  return options.headless ? runHeadless(options, std::move(script))
-                          : runInWindow(options, std::move(script));
+  const std::optional<RunPlan> plan = planRun(options, script);
+  if (!plan) return kExitFatal;
+  return options.headless ? runHeadless(options, *plan, std::move(script))
+                          : runInWindow(options, *plan, std::move(script));
 }
 
 }  // namespace
@@ -177,6 +228,7 @@ int main(int argc, char** argv) {
   Options options;
   try {
     options = parseOptions(args);
+    if (options.practiceLevel) checkPracticeLevel(*options.practiceLevel, levelCount());
   } catch (const OptionsError& error) {
     return usageError(error.what());
   }
@@ -191,6 +243,9 @@ int main(int argc, char** argv) {
   try {
     return run(options);
   } catch (const KeyScriptError& error) {
+    std::cerr << "hoplark: " << error.what() << "\n";
+    return kExitUsage;
+  } catch (const OptionsError& error) {
     std::cerr << "hoplark: " << error.what() << "\n";
     return kExitUsage;
   }

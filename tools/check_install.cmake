@@ -2,7 +2,7 @@
 # entry, its icons and its manual page land where a Linux desktop looks for them.
 #
 #   cmake -DBUILD=<build folder> -DPREFIX=<scratch folder> -DBINDIR=bin -DDATADIR=share
-#         -DMANDIR=share/man -P check_install.cmake
+#         -DMANDIR=share/man -DDOCDIR=share/doc/hoplark -DSOURCE=<checkout> -P check_install.cmake
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
@@ -14,7 +14,10 @@ endif()
 set(expected
     ${BINDIR}/hoplark
     ${DATADIR}/applications/hoplark.desktop
-    ${MANDIR}/man6/hoplark.6)
+    ${MANDIR}/man6/hoplark.6.gz
+    ${DATADIR}/metainfo/org.hoplark.hoplark.metainfo.xml
+    ${DOCDIR}/changelog.gz
+    ${DOCDIR}/copyright)
 foreach(size 32 64 128 256)
   list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/hoplark.png)
 endforeach()
@@ -47,7 +50,7 @@ if(NOT status EQUAL 0 OR NOT usage MATCHES "Usage: hoplark")
 endif()
 
 # The manual page is the one the build wrote: its lists filled in from the program's tables.
-file(READ "${PREFIX}/${MANDIR}/man6/hoplark.6" page)
+file(READ "${BUILD}/hoplark.6" page)
 if(page MATCHES "@[A-Z]+@" OR NOT page MATCHES "\\\\-\\\\-version")
   message(FATAL_ERROR "hoplark.6 is not filled in from the tables")
 endif()
@@ -65,10 +68,25 @@ endif()
 find_program(GROFF groff)
 if(GROFF)
   execute_process(
-    COMMAND "${GROFF}" -man -ww -z "${PREFIX}/${MANDIR}/man6/hoplark.6"
+    COMMAND "${GROFF}" -man -ww -z "${BUILD}/hoplark.6"
     RESULT_VARIABLE status ERROR_VARIABLE problems)
   if(NOT status EQUAL 0 OR NOT problems STREQUAL "")
     message(FATAL_ERROR "hoplark.6: ${problems}")
+  endif()
+endif()
+# The installed manual page is that page, compressed.
+file(READ "${PREFIX}/${MANDIR}/man6/hoplark.6.gz" gzipHeader LIMIT 2 HEX)
+if(NOT gzipHeader STREQUAL "1f8b")
+  message(FATAL_ERROR "hoplark.6.gz is not compressed: ${gzipHeader}")
+endif()
+find_program(APPSTREAMCLI appstreamcli)
+if(APPSTREAMCLI)
+  execute_process(
+    COMMAND "${APPSTREAMCLI}" validate --no-net --explain
+            "${PREFIX}/${DATADIR}/metainfo/org.hoplark.hoplark.metainfo.xml"
+    RESULT_VARIABLE status OUTPUT_VARIABLE problems ERROR_VARIABLE problems)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "org.hoplark.hoplark.metainfo.xml: ${problems}")
   endif()
 endif()
 file(REMOVE_RECURSE "${PREFIX}")

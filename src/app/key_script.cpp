@@ -270,6 +270,7 @@ class LineReader {
     if (sameWord(word, "seed")) return readSeed(at);
     if (sameWord(word, "start")) return readStart(at);
     if (sameWord(word, "keys")) return readKeys(at);
+    if (sameWord(word, "level")) return readLevel(at);
     const std::optional<ScriptKey> key = keyNamed(word);
     if (!key) fail("unknown key '" + word + "'");
     expectEnd(at + 1);
@@ -383,6 +384,18 @@ class LineReader {
   void readKeys(std::size_t at) {
     header(at, script_.classicKeys.has_value());
     script_.classicKeys = choice(at, "classic", "modern");
+  }
+
+  // The level a practice game starts on; the program checks it against the levels it holds.
+  void readLevel(std::size_t at) {
+    header(at, script_.practiceLevel.has_value());
+    const std::string& text = argument(at, "a level number");
+    int level = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), level);
+    if (error != std::errc() || end != text.data() + text.size() || level < 1 || level > 99) {
+      fail("bad level '" + text + "': a level number from 1");
+    }
+    script_.practiceLevel = level;
   }
 
   const std::string& name_;
@@ -564,7 +577,8 @@ std::optional<std::int64_t> parseTimeOfDay(const std::string& text) {
 }
 
 KeyScriptWriter::KeyScriptWriter(std::uint32_t seed, std::int64_t startCentis,
-                                 std::optional<bool> classicKeys) {
+                                 std::optional<bool> classicKeys,
+                                 std::optional<int> practiceLevel) {
   const std::int64_t day = 24 * 60 * 60 * 100;
   const std::int64_t centis = (startCentis % day + day) % day;
   const std::int64_t seconds = centis / 100;
@@ -572,6 +586,7 @@ KeyScriptWriter::KeyScriptWriter(std::uint32_t seed, std::int64_t startCentis,
           "\nstart " + twoDigits(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" +
           twoDigits(seconds % 60) + "." + twoDigits(centis % 100) + "\n";
   if (classicKeys) text_ += *classicKeys ? "keys classic\n" : "keys modern\n";
+  if (practiceLevel) text_ += "level " + std::to_string(*practiceLevel) + "\n";
 }
 
 void KeyScriptWriter::add(std::int64_t modelMicros, const ScriptEvent& event) {

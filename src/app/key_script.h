@@ -7,7 +7,8 @@
 //         Home End PgUp PgDn KP0..KP9 F1..F12), a quoted text typed one character after
 //         another, numlock|capslock|scrolllock on|off, shift|ctrl|alt down|up,
 //         screenshot FILE.png, text FILE, quit; and in recorded scripts the header lines
-//         `seed N`, `start HH:MM:SS.cc` and `keys classic|modern` (the key layout played with).
+//         `seed N`, `start HH:MM:SS.cc`, `keys classic|modern` (the key layout played with) and,
+//         for a practice game, `level N`.
 
 #include <cstdint>
 #include <optional>
@@ -66,6 +67,7 @@ struct KeyScript {
   std::optional<std::uint32_t> seed;        // recorded scripts
   std::optional<std::int64_t> startCentis;  // recorded scripts: time of day at start, 1/100 s
   std::optional<bool> classicKeys;          // recorded scripts: true for the classic key layout
+  std::optional<int> practiceLevel;         // recorded practice games: the level played from
 };
 
 // A script error: names the line. The program exits 2 on it.
@@ -87,11 +89,13 @@ std::optional<KeyPress> keyPressFor(const ScriptKey& key, const ShiftState& stat
 std::optional<std::int64_t> parseTimeOfDay(const std::string& text);
 
 // Writes recorded events as a script that replays them: `@S` times with microsecond precision.
-// The header names the seed, the start time and, when given, the key layout.
+// The header names the seed, the start time and, when given, the key layout and the practice
+// level.
 class KeyScriptWriter {
  public:
   KeyScriptWriter(std::uint32_t seed, std::int64_t startCentis,
-                  std::optional<bool> classicKeys = std::nullopt);
+                  std::optional<bool> classicKeys = std::nullopt,
+                  std::optional<int> practiceLevel = std::nullopt);
   void add(std::int64_t modelMicros, const ScriptEvent& event);
   std::string text() const;
 

@@ -27,9 +27,10 @@ constexpr KeyRow kKeys[] = {
     {FullScreen, KeyPlace::Window, "F11, Alt+Enter", "", "full screen on and off",
      "Full screen on and off."},
     {SaveScreenshot, KeyPlace::Window, "F12", "",
-     "save the picture shown as hoplark-YYYYMMDD-HHMMSS.png here",
-     "Saves the picture as shown as hoplark-YYYYMMDD-HHMMSS.png in the current folder, never "
-     "over an existing file; the window's title says so."},
+     "save the picture as hoplark-YYYYMMDD-HHMMSS.png (see Files)",
+     "Saves the picture as shown as hoplark-YYYYMMDD-HHMMSS.png in the current folder (with "
+     "--user-data, in the player's data folder), never over an existing file; the window's "
+     "title says so."},
 };
 
 }  // namespace

@@ -39,6 +39,12 @@ double realNumber(std::string_view name, const std::string& value, double low, d
   return x;
 }
 
+std::optional<bool> parseOnOff(std::string_view value) {
+  if (value == "on" || value == "yes") return true;
+  if (value == "off" || value == "no") return false;
+  return std::nullopt;
+}
+
 std::string fileName(std::string_view name, const std::string& value) {
   if (value.empty()) badValue(name, value, "a file name");
   return value;
@@ -135,9 +141,43 @@ constexpr OptionRule kOptions[] = {
     {"text", 0, "FILE", FilesAtTheEnd, "at exit, write the text of the last picture",
      "Writes the text of the last picture, 25 lines of 40 characters.",
      [](Options& o, const std::string& v) { o.text = fileName("text", v); }},
-    {"wav", 0, "FILE.wav", FilesAtTheEnd, "write everything the speaker played as a WAV file",
-     "Writes everything the speaker played, 48 kHz mono.",
+    {"wav", 0, "FILE.wav", FilesAtTheEnd,
+     "write the sound as heard (with the speaker filter if on) as a WAV file",
+     "Writes the sound as the player hears it, 48 kHz mono: through the speaker filter when it "
+     "is on (see --speaker-filter).",
      [](Options& o, const std::string& v) { o.wav = fileName("wav", v); }},
+    {"level", 0, "N", PracticeAndRecords,
+     "a practice game from level N (1-4); the records are never written",
+     "Plays a practice game: after the speed prompt the game starts on level {N} (1 to 4) and "
+     "goes on from there as a whole game would. A practice game never writes SCORES.DAT: the "
+     "records are shown as they are, and a score better than the best is not asked for a name. "
+     "The window's title says it is a practice game; a run with --headless says so once on "
+     "standard error. A recording of a practice game names its level, and its replay starts "
+     "there too.",
+     [](Options& o, const std::string& v) {
+       o.practiceLevel = static_cast<int>(wholeNumber("level", v, 1, 99, "a level number from 1"));
+     }},
+    {"user-data", 0, "", PracticeAndRecords,
+     "keep SCORES.DAT and F12 pictures in the user's data folder (see Files)",
+     "Keeps SCORES.DAT and the pictures F12 saves in the player's own data folder, "
+     "$XDG_DATA_HOME/hoplark (or ~/.local/share/hoplark when XDG_DATA_HOME is not set), not in "
+     "the current folder. Missing folders are made, readable by their owner alone. When the "
+     "folder is a link, not a folder of the player's, or cannot be made, the program says so and "
+     "does not start, so that no record is written elsewhere. The menu entry starts the game "
+     "with this option.",
+     [](Options& o, const std::string&) { o.userData = true; }},
+    {"speaker-filter", 0, "on|off", PracticeAndRecords,
+     "the sound of a PC speaker's cone: on in a window, off headless",
+     "Plays the sound as a PC's small speaker cone does: the lows below about 250 Hz and the "
+     "highs above about 4 kHz fall away, so that the step click, a 10 kHz tone, is a soft tick "
+     "and not as loud as the music. On by default in a window, off by default with --headless, "
+     "so that the sound files of headless runs stay the same; the settings file can change the "
+     "window's default.",
+     [](Options& o, const std::string& v) {
+       const std::optional<bool> on = parseOnOff(v);
+       if (!on) badValue("speaker-filter", v, "on or off");
+       o.speakerFilter = on;
+     }},
     {"help", 'h', "", Other, "show this text and exit",
      "Shows every option, the keys and the files, and exits.",
      [](Options& o, const std::string&) { o.help = true; }},
@@ -232,7 +272,9 @@ std::string keysHelp() {
 constexpr std::string_view kFiles =
     "\n"
     "Files:\n"
-    "  SCORES.DAT                  the table of records, in the current folder\n"
+    "  SCORES.DAT                  the table of records, in the current folder; with\n"
+    "                              --user-data in $XDG_DATA_HOME/hoplark (else\n"
+    "                              ~/.local/share/hoplark), with the F12 pictures\n"
     "  hoplark.ini                 the settings of window runs, in $XDG_CONFIG_HOME/hoplark\n"
     "                              (else ~/.config/hoplark)\n";
 
@@ -244,6 +286,8 @@ std::string_view optionGroupTitle(OptionGroup group) {
       return "Window and sound";
     case Keys:
       return "Keys";
+    case PracticeAndRecords:
+      return "Practice, records and the speaker";
     case Playback:
       return "Recording and playing back";
     case FilesAtTheEnd:
@@ -276,6 +320,12 @@ std::optional<WindowSize> parseWindowSize(std::string_view text) {
       parseWholeNumber(text.substr(x + 1), kSmallestWindow.height, kLargestWindowSide);
   if (!width || !height) return std::nullopt;
   return WindowSize{static_cast<int>(*width), static_cast<int>(*height)};
+}
+
+void checkPracticeLevel(int level, int levels, std::string_view where) {
+  if (level >= 1 && level <= levels) return;
+  throw OptionsError(std::string(where) + ": there is no level " + std::to_string(level) +
+                     "; the levels are 1 to " + std::to_string(levels));
 }
 
 Options parseOptions(std::span<const std::string> args) {

@@ -55,6 +55,11 @@ struct Options {
   bool mute = false;
   double idleExitSeconds = 30;
 
+  // The player's own: a practice game, records kept per user, the speaker's sound.
+  std::optional<int> practiceLevel;   // start on this level; no records are written
+  bool userData = false;              // records and F12 pictures in the user's data folder
+  std::optional<bool> speakerFilter;  // sound through a model of the PC's speaker cone
+
   bool operator==(const Options&) const = default;
 };
 
@@ -65,10 +70,10 @@ class OptionsError : public std::runtime_error {
 };
 
 // The headings the options are listed under, in --help and in the manual page.
-enum class OptionGroup { WindowAndSound, Keys, Playback, FilesAtTheEnd, Other };
-inline constexpr OptionGroup kOptionGroups[] = {OptionGroup::WindowAndSound, OptionGroup::Keys,
-                                                OptionGroup::Playback, OptionGroup::FilesAtTheEnd,
-                                                OptionGroup::Other};
+enum class OptionGroup { WindowAndSound, Keys, Playback, PracticeAndRecords, FilesAtTheEnd, Other };
+inline constexpr OptionGroup kOptionGroups[] = {
+    OptionGroup::WindowAndSound,     OptionGroup::Keys,          OptionGroup::Playback,
+    OptionGroup::PracticeAndRecords, OptionGroup::FilesAtTheEnd, OptionGroup::Other};
 std::string_view optionGroupTitle(OptionGroup group);
 
 // One option: its name, its value (empty for a switch), its words and what it sets.
@@ -84,6 +89,10 @@ struct OptionRule {
 
 // Every option, in the order they are listed, group by group.
 std::span<const OptionRule> optionRules();
+
+// The practice levels run from 1 to `levels`, the number of levels the game holds. Throws an
+// OptionsError naming `where` (an option or a script line) for a level outside them.
+void checkPracticeLevel(int level, int levels, std::string_view where = "--level");
 
 // Parses the arguments that follow the program name. Accepts "--name value", "--name=value" and
 // the one-letter forms.

@@ -99,6 +99,8 @@ constexpr auto kKnown = std::to_array<KnownSetting>({
        return std::nullopt;
      },
      [](const Settings& s) { return std::string(s.classicKeys ? "classic" : "modern"); }},
+    {"speaker_filter", "yes plays the sound as a PC's small speaker cone does, no plays it plain",
+     readYesOrNo<&Settings::speakerFilter>, writeYesOrNo<&Settings::speakerFilter>},
 });
 
 const KnownSetting* findKnown(std::string_view name) {
@@ -264,6 +266,7 @@ Settings settingsForRun(Settings fromFile, const Options& options,
   s.fullscreen = options.fullscreen.value_or(s.fullscreen);
   s.aspect = options.aspect.value_or(s.aspect);
   s.volume = options.volume.value_or(s.volume);
+  s.speakerFilter = options.speakerFilter.value_or(s.speakerFilter);
   s.classicKeys = options.classicKeys.value_or(scriptClassicKeys.value_or(s.classicKeys));
   return s;
 }

@@ -23,6 +23,7 @@ Machine::Machine(Host& host, MachineConfig config)
   pollCost_ = cost(kPollMicros);
   nextFrameTime_ = frameTime(1);
   speaker_.setVolume(config_.volume);
+  speaker_.setFilter(config_.speakerFilter);
   hostDeadline_ = std::min(nextFrameTime_, host_.deadline());
 }
 

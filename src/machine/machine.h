@@ -32,6 +32,8 @@ struct MachineConfig {
   // The key layout outside line input (see keyboard.h): false for the modern one, where arrows
   // and navigation keys give direction digits; true for exactly the old PC's key texts.
   bool classicKeys = false;
+  // The speaker's sound through a model of the PC speaker's cone (speaker_filter.h).
+  bool speakerFilter = false;
 };
 
 class Machine {

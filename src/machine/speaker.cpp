@@ -1,6 +1,7 @@
 #include "machine/speaker.h"
 
 #include <algorithm>
+#include <span>
 
 namespace hoplark {
 
@@ -46,8 +47,20 @@ void Speaker::setVolume(int percent) {
   synth_.setVolume(percent);
 }
 
+void Speaker::setFilter(bool on) {
+  if (on) {
+    filter_.emplace(kSampleRate);
+  } else {
+    filter_.reset();
+  }
+}
+
 void Speaker::render(std::int64_t until, std::vector<std::int16_t>& out) {
+  const std::size_t first = out.size();
   synth_.render(history_, until, out);
+  // The filter sharpens the square's edges as a cone does, so its output rises past the plain
+  // wave's half of full scale; it is held within full scale.
+  if (filter_) filter_->apply(std::span(out).subspan(first), SpeakerFilter::kFullScale);
 }
 
 }  // namespace hoplark

@@ -3,9 +3,11 @@
 // played into 48 kHz PCM. Timing only; waiting is the Machine's business.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "machine/music_macro.h"
+#include "machine/speaker_filter.h"
 #include "machine/synth.h"
 
 namespace hoplark {
@@ -43,6 +45,8 @@ class Speaker {
   // floor(until * 48000 / 1e6)); the sound lags the schedule by Synth::kLatencySamples. Volume
   // 0..100. A band-limited square wave, free of DC, peak at most half of full scale.
   void setVolume(int percent);
+  // Sends the samples through the model of the PC speaker's cone (speaker_filter.h), or not.
+  void setFilter(bool on);
   void render(std::int64_t until, std::vector<std::int16_t>& out);
 
  private:
@@ -50,6 +54,7 @@ class Speaker {
   std::vector<Scheduled> history_;
   std::size_t queueFront_ = 0;  // entries before this one have finished playing
   Synth synth_;
+  std::optional<SpeakerFilter> filter_;
 };
 
 }  // namespace hoplark

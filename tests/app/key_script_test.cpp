@@ -211,6 +211,11 @@ TEST(KeyScript, ErrorsNameTheirLine) {
       {"keys modern now", "script.txt:1: unexpected 'now'"},
       {"keys modern\nkeys classic", "script.txt:2: a second 'keys' line"},
       {"@0 keys classic", "script.txt:1: 'keys' takes no time"},
+      {"level 0", "script.txt:1: bad level '0': a level number from 1"},
+      {"level two", "script.txt:1: bad level 'two': a level number from 1"},
+      {"level", "script.txt:1: 'level' takes a level number"},
+      {"level 2\nlevel 3", "script.txt:2: a second 'level' line"},
+      {"+1 level 2", "script.txt:1: 'level' takes no time"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.script);
@@ -432,6 +437,16 @@ TEST(KeyScriptWriter, NamesTheKeyLayoutWhenGiven) {
     EXPECT_EQ(script.classicKeys, c.classicKeys);
     EXPECT_EQ(script.seed, 7u);
     EXPECT_EQ(script.events.size(), 1u);
+  }
+}
+
+// A recorded practice game names its level, so that its replay starts there too.
+TEST(KeyScriptWriter, NamesThePracticeLevelWhenGiven) {
+  for (const std::optional<int> level : {std::optional<int>(3), std::optional<int>()}) {
+    KeyScriptWriter writer(7, 0, false, level);
+    const std::string text = writer.text();
+    EXPECT_EQ(text.find("\nlevel 3\n") != std::string::npos, level.has_value()) << text;
+    EXPECT_EQ(parseKeyScript(text, "recorded").practiceLevel, level);
   }
 }
 

@@ -78,6 +78,10 @@ TEST(Options, ParsesEveryOption) {
       {"help", {"--help"}, [](Options& o) { o.help = true; }},
       {"help in one letter", {"-h"}, [](Options& o) { o.help = true; }},
       {"version", {"--version"}, [](Options& o) { o.version = true; }},
+      {"practice level", {"--level", "3"}, [](Options& o) { o.practiceLevel = 3; }},
+      {"user data", {"--user-data"}, [](Options& o) { o.userData = true; }},
+      {"speaker filter on", {"--speaker-filter", "on"}, [](Options& o) { o.speakerFilter = true; }},
+      {"speaker filter off", {"--speaker-filter=off"}, [](Options& o) { o.speakerFilter = false; }},
       {"value after an equals sign",
        {"--seed=7", "--input=a=b.txt"},
        [](Options& o) {
@@ -175,6 +179,10 @@ TEST(Options, RejectsWrongOptionsAndValues) {
       {"idle exit empty", {"--idle-exit", ""}, "--idle-exit"},
       {"record in a headless run", {"--headless", "--record", "r"}, "--record"},
       {"record while a script plays", {"--input", "k", "--record", "r"}, "--input"},
+      {"level zero", {"--level", "0"}, "--level"},
+      {"level not a number", {"--level", "two"}, "two"},
+      {"speaker filter neither on nor off", {"--speaker-filter", "loud"}, "on or off"},
+      {"speaker filter without a value", {"--speaker-filter"}, "on|off"},
   };
   for (const BadCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -183,6 +191,20 @@ TEST(Options, RejectsWrongOptionsAndValues) {
       ADD_FAILURE() << "accepted";
     } catch (const OptionsError& e) {
       EXPECT_NE(std::string(e.what()).find(c.inMessage), std::string::npos) << e.what();
+    }
+  }
+}
+
+// A practice level must be one the game holds; the message says which levels there are.
+TEST(Options, PracticeLevelsAreThoseTheGameHolds) {
+  for (int level : {1, 4}) EXPECT_NO_THROW(checkPracticeLevel(level, 4)) << level;
+  for (int level : {0, 5, 99}) {
+    try {
+      checkPracticeLevel(level, 4, "game.keys: level");
+      ADD_FAILURE() << level << " accepted";
+    } catch (const OptionsError& e) {
+      EXPECT_EQ(std::string(e.what()), "game.keys: level: there is no level " +
+                                           std::to_string(level) + "; the levels are 1 to 4");
     }
   }
 }
@@ -265,9 +287,10 @@ TEST(Options, UsageListsTheKeysFilesAndExitStatuses) {
     const std::string line = usageLine(usage, keyNames(row, false));
     EXPECT_NE(line.find(row.help), std::string::npos) << line;
   }
-  for (const char* part : {"keypad 4, Left ", "keypad 9, PgUp ", "F11, Alt+Enter ",
-                           "--classic-keys only the keypad", "SCORES.DAT", "hoplark.ini",
-                           "$XDG_CONFIG_HOME/hoplark", "~/.config/hoplark", "Exit status: 0"}) {
+  for (const char* part :
+       {"keypad 4, Left ", "keypad 9, PgUp ", "F11, Alt+Enter ", "--classic-keys only the keypad",
+        "SCORES.DAT", "hoplark.ini", "$XDG_CONFIG_HOME/hoplark", "~/.config/hoplark",
+        "$XDG_DATA_HOME/hoplark", "~/.local/share/hoplark", "Exit status: 0"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   // The keys come after the options, the game's before the window's.

@@ -38,11 +38,12 @@ TEST(Settings, ReadsGoodFiles) {
          s.classicKeys = true;
        }},
       {"names and words in any case, blanks around",
-       "  WINDOW\t=  800X600 \nFullScreen=TRUE\nKeys = Classic",
+       "  WINDOW\t=  800X600 \nFullScreen=TRUE\nKeys = Classic\nSpeaker_Filter = No",
        [](Settings& s) {
          s.window = WindowSize{800, 600};
          s.fullscreen = true;
          s.classicKeys = true;
+         s.speakerFilter = false;
        }},
       {"other words for yes and no", "fullscreen = on\naspect = 0\n",
        [](Settings& s) {
@@ -105,6 +106,8 @@ TEST(Settings, DamagedFilesGiveTheDefaultsForWhatIsDamaged) {
        "99999999999x480", 1},
       {"full screen neither yes nor no", "fullscreen = maybe\n", [](Settings&) {}, 1,
        "fullscreen \"maybe\" is not yes or no", 1},
+      {"speaker filter neither yes nor no", "speaker_filter = loud\n", [](Settings&) {}, 1,
+       "speaker_filter \"loud\" is not yes or no", 1},
       {"unknown layout", "keys = dvorak\n", [](Settings&) {}, 1, "modern or classic", 1},
       {"binary bytes", std::string("volume = 5\n\x01\x02\x00\xff\n", 15),
        [](Settings& s) { s.volume = 5; }, 2, "not text", 1},
@@ -136,6 +139,7 @@ TEST(Settings, WrittenSettingsReadBackTheSame) {
         s.aspect = false;
         s.volume = 0;
         s.classicKeys = true;
+        s.speakerFilter = false;
       }),
       edited([](Settings& s) { s.volume = 100; }),
   };
@@ -153,7 +157,7 @@ TEST(Settings, WrittenSettingsReadBackTheSame) {
 TEST(Settings, ANewFileExplainsEverySetting) {
   const std::string text = settingsText({});
   for (const char* line : {"\nwindow = auto\n", "\nfullscreen = no\n", "\naspect = yes\n",
-                           "\nvolume = 100\n", "\nkeys = modern\n"}) {
+                           "\nvolume = 100\n", "\nkeys = modern\n", "\nspeaker_filter = yes\n"}) {
     const std::size_t at = text.find(line);
     ASSERT_NE(at, std::string::npos) << line;
     // The line before each setting is its comment.
@@ -171,13 +175,14 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
       {"values change in place; comments, sections, other settings and order stay",
        "# mine\r\n[hoplark]\r\nvolume = 5\r\ncolour = red\r\n\r\nWINDOW=auto\r\n",
        "# mine\n[hoplark]\nvolume = 30\ncolour = red\n\nwindow = 640x480\n"
-       "fullscreen = yes\naspect = yes\nkeys = modern\n"},
+       "fullscreen = yes\naspect = yes\nkeys = modern\nspeaker_filter = yes\n"},
       {"damaged lines go, a damaged value is replaced",
        "volume = loud\nrubbish\n\x01\nkeys = classic\n",
-       "volume = 30\nkeys = modern\nwindow = 640x480\nfullscreen = yes\naspect = yes\n"},
+       "volume = 30\nkeys = modern\nwindow = 640x480\nfullscreen = yes\naspect = yes\n"
+       "speaker_filter = yes\n"},
       {"a last line without a line end", "colour = red",
        "colour = red\nwindow = 640x480\nfullscreen = yes\naspect = yes\nvolume = 30\n"
-       "keys = modern\n"},
+       "keys = modern\nspeaker_filter = yes\n"},
   };
   const Settings settings = edited([](Settings& s) {
     s.window = WindowSize{640, 480};
@@ -264,6 +269,7 @@ TEST(Settings, TheCommandLineWinsOverTheFileForTheRun) {
          o.aspect = true;
          o.volume = 90;
          o.classicKeys = false;
+         o.speakerFilter = false;
        },
        std::nullopt,
        [](Settings& s) {
@@ -272,6 +278,7 @@ TEST(Settings, TheCommandLineWinsOverTheFileForTheRun) {
          s.aspect = true;
          s.volume = 90;
          s.classicKeys = false;
+         s.speakerFilter = false;
        }},
       {"a scale sizes the window from it", [](Options& o) { o.scale = 2; }, std::nullopt,
        [](Settings& s) { s.window.reset(); }},

@@ -123,9 +123,10 @@ const char* const kRecordScreen =
 // game, and the label never reached the game's screen.
 TEST(Comfort, PauseFreezesTheGameAndShowsPausedOverThePictureOnly) {
   NEED_WINDOW(x);
-  const std::vector<std::string> common = {"--input",      "game.keys", "--seed", "4",
-                                           "--start-time", "10:00:00",  "--wav",  "sound.wav",
-                                           "--screenshot", "end.png"};
+  // The window's speaker filter is on by default; a headless run has it when asked.
+  const std::vector<std::string> common = {
+      "--input", "game.keys", "--seed",       "4",       "--start-time",     "10:00:00",
+      "--wav",   "sound.wav", "--screenshot", "end.png", "--speaker-filter", "on"};
   const fs::path headless = testFolder(".headless"), folder = testFolder();
   for (const fs::path& f : {headless, folder}) writeFile(f / "game.keys", kRecordScreen);
   const Outcome alone = runProgram(plus(common, {"--headless"}), headless);
@@ -326,7 +327,10 @@ TEST(Comfort, AGameRecordedInAWindowReplaysHeadlessToTheSameFiles) {
     EXPECT_TRUE(contains(recording, line)) << line << " in\n" << recording;
   }
   writeFile(headless / "game.keys", recording);
-  const Outcome replay = runProgram(plus(dumps, {"--headless", "--input", "game.keys"}), headless);
+  // The WAV holds what the window played, through the speaker filter, which is on by default
+  // there: the replay asks for it.
+  const Outcome replay = runProgram(
+      plus(dumps, {"--headless", "--input", "game.keys", "--speaker-filter", "on"}), headless);
   ASSERT_EQ(replay.status, 0) << replay.err;
   for (const char* file : {"SCORES.DAT", "end.png", "sound.wav"}) {
     SCOPED_TRACE(file);

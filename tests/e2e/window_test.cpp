@@ -21,10 +21,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace hoplark::testing;
 
-#define NEED_PROGRAM()                                                    \
-  if (programPath().empty()) GTEST_SKIP() << "HOPLARK_BINARY is not set"; \
-  static_assert(true)
-
 // --- Headless runs -----------------------------------------------------------------------------
 
 TEST(Program, HelpListsTheOptionsAndExitsZero) {

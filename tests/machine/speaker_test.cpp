@@ -10,8 +10,12 @@
 #include <numbers>
 #include <vector>
 
+#include "support/sound_measures.h"
+
 namespace hoplark {
 namespace {
+
+using testing::amplitudeAt;
 
 constexpr int kRate = Speaker::kSampleRate;
 constexpr int kLag = Synth::kLatencySamples;
@@ -120,21 +124,6 @@ double measuredFrequency(const std::vector<std::int16_t>& x, std::size_t from, s
     }
   }
   return (crossings - 1) / (last - first) * kRate;
-}
-
-// The amplitude of one frequency in a Hann-windowed stretch of samples.
-double amplitudeAt(const std::vector<std::int16_t>& x, std::size_t from, std::size_t to,
-                   double hz) {
-  double re = 0, im = 0;
-  const double n = static_cast<double>(to - from);
-  for (std::size_t i = from; i < to; ++i) {
-    const double k = static_cast<double>(i - from);
-    const double w = 0.5 - 0.5 * std::cos(2 * std::numbers::pi * k / (n - 1));
-    const double a = 2 * std::numbers::pi * hz * static_cast<double>(i) / kRate;
-    re += x[i] * w * std::cos(a);
-    im += x[i] * w * std::sin(a);
-  }
-  return std::hypot(re, im);
 }
 
 TEST(SpeakerSound, FrequenciesAreThoseTheTimerCanMakeAndNoneAboveHalfTheSampleRate) {

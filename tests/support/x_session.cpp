@@ -62,8 +62,10 @@ fs::path outputFile(const std::vector<std::string>& args, const fs::path& folder
 Process::Process(const std::vector<std::string>& args, const fs::path& folder, bool withDisplay)
     : out_(outputFile(args, folder, ".out")), err_(outputFile(args, folder, ".err")) {
   const pid_t parent = getpid();
-  // The program's settings file lives in the test's folder, never in the user's own.
+  // The program's settings file and data folder live in the test's folder, never in the user's
+  // own.
   const std::string configHome = fs::absolute(folder).string();
+  const std::string dataHome = (fs::absolute(folder) / "data").string();
   // In a sanitizer build, the system's display and graphics libraries keep memory to the end of
   // a windowed process; the program's own leaks are checked in its headless runs.
   const bool opensWindow =
@@ -74,6 +76,8 @@ Process::Process(const std::vector<std::string>& args, const fs::path& folder, b
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(125);
     setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    setenv("HOME", configHome.c_str(), 1);
     if (opensWindow) setenv("LSAN_OPTIONS", "detect_leaks=0", 0);
     if (chdir(folder.c_str()) != 0) _exit(126);
     redirect(STDOUT_FILENO, out_);
@@ -351,11 +355,12 @@ std::optional<std::string> XSession::xdotool(const std::vector<std::string>& arg
 }
 
 std::optional<unsigned long> XSession::findWindow(const Process& program) const {
-  // xdotool's --sync waits without end; the loop bounds the wait.
+  // xdotool's --sync waits without end; the loop bounds the wait. The title may say more after
+  // the game's name (a practice game).
   const auto until = std::chrono::steady_clock::now() + 10s;
   while (std::chrono::steady_clock::now() < until) {
     const auto out = xdotool({"search", "--all", "--onlyvisible", "--pid",
-                              std::to_string(program.pid()), "--name", "^Hoplark$"});
+                              std::to_string(program.pid()), "--name", "^Hoplark( - |$)"});
     if (out && !out->empty()) return std::stoul(*out);
     std::this_thread::sleep_for(50ms);
   }

@@ -45,7 +45,8 @@ bool contains(const std::string& text, const std::string& part);
 std::filesystem::path testFolder(const std::string& suffix = "");
 
 // A child process started in a folder, its standard output and error kept in files there named
-// after the program (NAME.out, NAME.err). It is killed when it goes out of scope unfinished.
+// after the program (NAME.out, NAME.err). It is killed when it goes out of scope unfinished. The
+// folder is its HOME and XDG_CONFIG_HOME, and FOLDER/data its XDG_DATA_HOME.
 class Process {
  public:
   // withDisplay false removes DISPLAY and WAYLAND_DISPLAY from the child's environment.
@@ -78,6 +79,11 @@ struct Outcome {
   int status = -1;
   std::string out, err;
 };
+
+// Skips a test of the program itself when the build made none.
+#define NEED_PROGRAM()                                                                        \
+  if (::hoplark::testing::programPath().empty()) GTEST_SKIP() << "HOPLARK_BINARY is not set"; \
+  static_assert(true)
 
 // Runs the program under test with these arguments to its end (a failure if it takes 20 s).
 Outcome runProgram(std::vector<std::string> args, const std::filesystem::path& folder,

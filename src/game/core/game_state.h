@@ -49,6 +49,9 @@ struct GameState {
   float score = 0;
   HighScoreTable highScores;
   std::string scoreFileName;
+  // A practice game starts on this level (from 1) and keeps no records; 0 for a whole game. A
+  // start value the program sets before the game runs.
+  int practiceLevel = 0;
 
   // Speed and spark.
   float stepDelay = 0;

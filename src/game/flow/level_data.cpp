@@ -1,5 +1,7 @@
 #include "game/flow/level_data.h"
 
+#include <algorithm>
+
 #include "game/core/text_helpers.h"
 #include "machine/machine.h"
 
@@ -169,6 +171,12 @@ const std::array<LevelItem, kLevelDataItems>& levelData() {
   return kItems;
 }
 
+int levelCount() {
+  static constexpr auto kNumbers = std::count_if(
+      kItems.begin(), kItems.end(), [](const LevelItem& item) { return item.isNumber; });
+  return static_cast<int>(kNumbers / 2);
+}
+
 std::string readLevelText(Game& g) {
   return std::string(nextItem(g).text);
 }
@@ -177,6 +185,14 @@ float readLevelNumber(Game& g) {
   const LevelItem& item = nextItem(g);
   if (!item.isNumber) g.m.fatal("Syntax error");
   return item.number;
+}
+
+void skipLevels(Game& g, int levels) {
+  for (int level = 0; level < levels; ++level) {
+    for (int r = 1; r <= 25; ++r) readLevelText(g);
+    readLevelNumber(g);
+    readLevelNumber(g);
+  }
 }
 
 Step readLevel(Game& g) {

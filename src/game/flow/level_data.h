@@ -27,6 +27,13 @@ const std::array<LevelItem, kLevelDataItems>& levelData();
 std::string readLevelText(Game& g);
 float readLevelNumber(Game& g);
 
+// The levels the stream holds: each ends with its start cell, two numbers.
+int levelCount();
+
+// Reads past the next `levels` levels without drawing them, for a practice game that starts
+// further on.
+void skipLevels(Game& g, int levels);
+
 // Reads the next level into the Playfield and its start cell, drains typed-ahead keys and sets
 // the bonus; LivesCheck follows, or GameWon when the end marker is met.
 Step readLevel(Game& g);

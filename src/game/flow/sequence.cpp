@@ -78,6 +78,7 @@ Step runStep(Game& g, Step step) {
       return Step::Instructions;
     case Step::Instructions:
       instructionsScreen(g);
+      if (g.s.practiceLevel > 1) skipLevels(g, g.s.practiceLevel - 1);
       return Step::ReadLevel;
     case Step::ReadLevel:
       return readLevel(g);

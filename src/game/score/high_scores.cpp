@@ -15,6 +15,7 @@ namespace hoplark {
 namespace {
 
 constexpr std::string_view kNewHighScore = "\x02 NEW HIGH SCORE \x02";
+constexpr std::string_view kPracticeNote = "Practice game: no record is kept";
 constexpr std::string_view kNamePrompt = "Please enter your name: ";
 constexpr std::size_t kNameLength = 12;
 constexpr float kFrameColour = 4;
@@ -44,7 +45,8 @@ void reportBlankTable(Game& g, std::string_view what) {
 }
 
 // Fills the table from the file, writing the blank table first when there is none. Returns
-// false when a file stands there that could not be read: it must not be written over.
+// false when a file stands there that could not be read: it must not be written over. A
+// practice game reads the file but never writes it.
 bool loadTable(Game& g) {
   const std::string& name = g.s.scoreFileName;
   g.s.highScores = blankTable();
@@ -53,6 +55,7 @@ bool loadTable(Game& g) {
       reportBlankTable(g, "read");
       return false;
     }
+    if (g.s.practiceLevel > 0) return false;
     if (!createDefaultScoreFile(g)) {
       reportBlankTable(g, "created");
       return true;
@@ -147,7 +150,14 @@ void showHighScores(Game& g) {
   g.m.playMusic(sounds::highScoreTune);
   showTable(g);
   drainKeys(g, 15);
-  if (g.s.score * 100 > g.s.highScores[0].entryScore) recordBest(g, mayWrite);
+  if (g.s.score * 100 > g.s.highScores[0].entryScore) {
+    if (g.s.practiceLevel > 0) {
+      g.m.setTextColour(kTitleColour);
+      centerText(g, 20, kPracticeNote);
+    } else {
+      recordBest(g, mayWrite);
+    }
+  }
   waitForKey(g);
 }
 

@@ -21,19 +21,21 @@ std::string stamp(std::time_t when) {
 
 }  // namespace
 
-SavedScreenshot saveScreenshot(const Screen& screen, std::time_t when) {
+SavedScreenshot saveScreenshot(const Screen& screen, std::time_t when,
+                               const std::filesystem::path& folder) {
   const std::string base = "hoplark-" + stamp(when);
   SavedScreenshot saved;
   for (int n = 1; n <= kMostTries; ++n) {
     saved.name = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
     // Creating the file only if it is not there claims the name, even against another program.
-    std::FILE* claim = std::fopen(saved.name.c_str(), "wx");
+    const std::filesystem::path path = folder / saved.name;
+    std::FILE* claim = std::fopen(path.c_str(), "wx");
     if (!claim) {
       if (errno == EEXIST) continue;
       return saved;
     }
     std::fclose(claim);
-    saved.ok = writeScreenshot(screen, saved.name);
+    saved.ok = writeScreenshot(screen, path.string());
     return saved;
   }
   return saved;

@@ -86,6 +86,7 @@ SdlHost::SdlHost(SdlHostOptions options)
   if (!video_->open(window.width, window.height, window.fullscreen, options_.aspect)) {
     throw SdlHostError(std::string("cannot open the window (") + SDL_GetError() + ")");
   }
+  video_->setTitle(options_.title);
   SDL_StartTextInput();
   if (options_.sound && !audio_->open()) {
     std::cerr << "hoplark: no sound (" << audio_->error() << ")\n";

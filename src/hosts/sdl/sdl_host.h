@@ -10,10 +10,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 
 #include "app/key_script.h"
@@ -40,6 +42,9 @@ struct SdlHostOptions {
   std::optional<KeyScript> script;      // played into the live game
   KeyScriptWriter* recorder = nullptr;  // receives every key and every lock or shift change
   WavWriter* wav = nullptr;             // receives the speaker's samples
+  // The window's title, and the folder where F12 saves the picture.
+  std::string title = "Hoplark";
+  std::filesystem::path pictureFolder = ".";
 };
 
 // No window could be opened.

@@ -21,19 +21,20 @@ namespace {
 using namespace std::chrono_literals;
 
 constexpr auto kTitleMessageTime = 2s;
-constexpr const char* kTitle = "Hoplark";
 
 }  // namespace
 
 // --- The screenshot and the title --------------------------------------------------------------
 
 void SdlHost::saveShownPicture(const Machine& machine) {
-  const SavedScreenshot saved = saveScreenshot(machine.screen(), std::time(nullptr));
+  const SavedScreenshot saved =
+      saveScreenshot(machine.screen(), std::time(nullptr), options_.pictureFolder);
   if (saved.ok) {
-    video_->setTitle(std::string(kTitle) + " - saved " + saved.name);
+    video_->setTitle(options_.title + " - saved " + saved.name);
   } else {
-    std::cerr << "hoplark: cannot write the screenshot " << saved.name << "\n";
-    video_->setTitle(std::string(kTitle) + " - cannot save " + saved.name);
+    std::cerr << "hoplark: cannot write the screenshot "
+              << (options_.pictureFolder / saved.name).string() << "\n";
+    video_->setTitle(options_.title + " - cannot save " + saved.name);
   }
   titleBackAt_ = Clock::now() + kTitleMessageTime;
 }
@@ -41,7 +42,7 @@ void SdlHost::saveShownPicture(const Machine& machine) {
 void SdlHost::restoreTitleWhenDue() {
   if (!titleBackAt_ || Clock::now() < *titleBackAt_) return;
   titleBackAt_.reset();
-  video_->setTitle(kTitle);
+  video_->setTitle(options_.title);
 }
 
 // --- The pause --------------------------------------------------------------------------------

@@ -94,6 +94,34 @@ TEST(Sequence, OpeningStepsLeadToLevelOneWithTheCountdownStillOff) {
   EXPECT_EQ(t.s().startCol, 20);
 }
 
+// A practice game reads past the levels before its own once the speed is given; the levels after
+// it follow as in a whole game, and the last one leads to the won screen.
+TEST(Sequence, APracticeGameStartsOnItsLevelAfterTheSpeedPrompt) {
+  ASSERT_EQ(levelCount(), 4);
+  for (int level = 1; level <= levelCount(); ++level) {
+    SCOPED_TRACE(level);
+    TestGame t("idle a\nidle b\nidle 5\nidle Enter\n", testConfig(freshFolder()));
+    t.s().practiceLevel = level;
+    startUp(t.game);
+    Step step = Step::Title;
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_EQ(t.runPart([&](Game& g) { step = runStep(g, step); }), -1);
+    }
+    EXPECT_EQ(step, Step::LivesCheck);
+    EXPECT_EQ(t.s().stepDelay, 500) << "the speed was asked for";
+    const LevelGame whole(level);
+    EXPECT_EQ(t.s().startCol, whole.game.s.startCol);
+    EXPECT_EQ(t.s().startRow, whole.game.s.startRow);
+    for (int r = 1; r <= 25; ++r) {
+      for (int c = 1; c <= 40; ++c) {
+        ASSERT_EQ(t.s().playfield.at(c, r), whole.game.s.playfield.at(c, r)) << c << "," << r;
+      }
+    }
+    const Step next = readLevel(t.game);
+    EXPECT_EQ(next, level == levelCount() ? Step::GameWon : Step::LivesCheck);
+  }
+}
+
 TEST(Sequence, LivesCheck) {
   const struct {
     float lives;

@@ -47,11 +47,12 @@ const std::string kBlankFile = scoreFile({});
 // One showing of the record screen in `folder`, with the game's score and the keys typed.
 struct RecordScreen {
   explicit RecordScreen(const fs::path& folder, float score = 0,
-                        const std::string& script = "idle Enter\n")
+                        const std::string& script = "idle Enter\n", int practiceLevel = 0)
       : t(script, testConfig(folder)) {
     t.machine.openScreen();
     t.s().scoreFileName = "SCORES.DAT";
     t.s().score = score;
+    t.s().practiceLevel = practiceLevel;
     StderrCapture capture;
     status = t.runPart(showHighScores);
     errors = capture.lines();
@@ -123,6 +124,35 @@ TEST(HighScores, ShowsTheFileSorted) {
     EXPECT_EQ(readBytes(folder.scores()), expected) << "the file is written only when missing";
     EXPECT_EQ(screen.t.game.s.highScores[0].entryName,
               c.shown.empty() ? "------------" : c.shown[0].first);
+  }
+}
+
+// A practice game shows the records and leaves SCORES.DAT as it was, or missing: a score that
+// would be the best asks for no name and says it is not kept.
+TEST(HighScores, APracticeGameShowsTheRecordsAndNeverWritesThem) {
+  const struct {
+    const char* name;
+    std::optional<std::string> file;
+    float score;
+    Entries shown;
+    bool note;
+  } cases[] = {
+      {"no file stays missing", std::nullopt, 0, {}, false},
+      {"a new best is not recorded", scoreFile({{"Ann", " 900 "}}), 50, {{"Ann", "900"}}, true},
+      {"a lower score changes nothing", scoreFile({{"Ann", " 900 "}}), 5, {{"Ann", "900"}}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    if (c.file) writeBytes(folder.scores(), *c.file);
+    const RecordScreen screen(folder.path(), c.score, "idle x\n", 2);
+    EXPECT_EQ(screen.status, -1);
+    EXPECT_TRUE(screen.errors.empty()) << screen.errors.front();
+    EXPECT_EQ(screen.tableRows(), shownRows(c.shown));
+    EXPECT_EQ(readBytes(folder.scores()), c.file);
+    EXPECT_EQ(screen.rows[19].find("Practice game: no record is kept") != std::string::npos, c.note)
+        << screen.rows[19];
+    EXPECT_EQ(screen.rows[20].find("enter your name"), std::string::npos) << screen.rows[20];
   }
 }
 

@@ -1,0 +1,70 @@
+#include "app/user_data.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <system_error>
+
+namespace hoplark {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string reason(int error) {
+  return std::generic_category().message(error);
+}
+
+// Makes one folder with mode 0700 unless something stands there. 0, or the errno of the failure.
+int makeFolder(const fs::path& path) {
+  if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return 0;
+  return errno;
+}
+
+}  // namespace
+
+std::optional<fs::path> userDataFolder(const char* xdgDataHome, const char* home) {
+  const auto usable = [](const char* value) {
+    return value && *value && fs::path(value).is_absolute();
+  };
+  if (usable(xdgDataHome)) return fs::path(xdgDataHome) / "hoplark";
+  if (usable(home)) return fs::path(home) / ".local" / "share" / "hoplark";
+  return std::nullopt;
+}
+
+PreparedFolder prepareUserDataFolder(const fs::path& folder) {
+  PreparedFolder prepared{folder.lexically_normal(), {}};
+  // The folders above it one by one from the top, so that each one made gets mode 0700.
+  fs::path partial;
+  for (const fs::path& part : prepared.path) {
+    partial /= part;
+    if (const int error = makeFolder(partial); error != 0) {
+      prepared.error = "cannot make the folder " + partial.string() + ": " + reason(error);
+      return prepared;
+    }
+  }
+  struct stat info {};
+  if (::lstat(prepared.path.c_str(), &info) != 0) {
+    prepared.error = "cannot use the folder " + prepared.path.string() + ": " + reason(errno);
+  } else if (S_ISLNK(info.st_mode)) {
+    prepared.error = prepared.path.string() + " is a link, not a folder; it is not followed";
+  } else if (!S_ISDIR(info.st_mode)) {
+    prepared.error = prepared.path.string() + " is not a folder";
+  } else if (info.st_uid != ::geteuid()) {
+    prepared.error = prepared.path.string() + " belongs to another user";
+  }
+  return prepared;
+}
+
+PreparedFolder userDataFromEnvironment() {
+  const std::optional<fs::path> folder =
+      userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  if (!folder) {
+    return {{}, "neither XDG_DATA_HOME nor HOME names a folder for the records"};
+  }
+  return prepareUserDataFolder(*folder);
+}
+
+}  // namespace hoplark

@@ -1,0 +1,28 @@
+#pragma once
+// The player's own data folder, where --user-data keeps the table of records and the F12
+// pictures: $XDG_DATA_HOME/hoplark, or ~/.local/share/hoplark when that is not set. It is made
+// when missing, each new folder readable by its owner alone.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace hoplark {
+
+// The folder for these values of XDG_DATA_HOME and HOME (null for a variable not set); a
+// relative XDG_DATA_HOME does not count. Nothing when neither names a folder.
+std::optional<std::filesystem::path> userDataFolder(const char* xdgDataHome, const char* home);
+
+struct PreparedFolder {
+  std::filesystem::path path;
+  std::string error;  // empty when the folder stands ready
+};
+
+// Makes the missing folders down to `folder` with mode 0700. The last one must then be a folder
+// of this user's, not a link: the records are not written through a link left in their place.
+PreparedFolder prepareUserDataFolder(const std::filesystem::path& folder);
+
+// userDataFolder from the environment, prepared.
+PreparedFolder userDataFromEnvironment();
+
+}  // namespace hoplark
