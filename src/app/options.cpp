@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/key_script.h"
+#include "app/time_of_day.h"
 
 namespace hoplark {
 

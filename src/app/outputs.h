@@ -5,7 +5,7 @@
 #include <fstream>
 #include <optional>
 
-#include "app/key_script.h"
+#include "app/key_script_writer.h"
 #include "app/options.h"
 #include "app/wav_file.h"
 #include "machine/machine.h"

@@ -58,7 +58,7 @@ struct TestGame {
   // Presses the keys of a text with every lock and shift off, as a script's keys are pressed.
   void type(std::string_view text) {
     for (char c : text) {
-      if (auto press = keyPressFor(ScriptKey{ScriptKey::Kind::Char, c, 0}, {})) {
+      if (auto press = keyPressFor(PcKey{PcKey::Kind::Char, c, 0}, {})) {
         machine.keyboard().press(*press);
       }
     }

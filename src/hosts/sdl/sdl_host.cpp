@@ -258,7 +258,7 @@ bool SdlHost::handleKeyDown(Machine& machine, const SDL_Event& event) {
     if (!event.key.repeat) pause(machine);
     return false;
   }
-  const std::optional<ScriptKey> key = scriptKeyFor(sym);
+  const std::optional<PcKey> key = pcKeyFor(sym);
   if (!key) return false;
   textAlreadySent_ = textAlsoSent(*key);
   return deliver(machine, *key);
@@ -290,11 +290,11 @@ bool SdlHost::handleText(Machine& machine, const char* text) {
   textAlreadySent_ = 0;
   bool any = false;
   for (const char c : typed) {
-    ScriptKey key;
+    PcKey key;
     if (c == ' ') {
-      key.kind = ScriptKey::Kind::Space;
+      key.kind = PcKey::Kind::Space;
     } else {
-      key.kind = ScriptKey::Kind::Char;
+      key.kind = PcKey::Kind::Char;
       key.ch = c;
     }
     any = deliver(machine, key) || any;
@@ -302,7 +302,7 @@ bool SdlHost::handleText(Machine& machine, const char* text) {
   return any;
 }
 
-bool SdlHost::deliver(Machine& machine, const ScriptKey& key) {
+bool SdlHost::deliver(Machine& machine, const PcKey& key) {
   // The player took over the keyboard: the script stops where it stands.
   if (player_ && !player_->finished()) {
     std::cerr << "hoplark: replay interrupted\n";

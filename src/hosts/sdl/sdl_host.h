@@ -16,7 +16,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "app/key_script.h"
+#include "app/key_script_writer.h"
 #include "app/script_player.h"
 #include "hosts/sdl/window_state.h"
 #include "machine/host.h"
@@ -75,7 +75,7 @@ class SdlHost : public Host {
   bool handleEvent(Machine& machine, const SDL_Event& event);
   bool handleKeyDown(Machine& machine, const SDL_Event& event);
   bool handleText(Machine& machine, const char* text);
-  bool deliver(Machine& machine, const ScriptKey& key);
+  bool deliver(Machine& machine, const PcKey& key);
   // Full screen and the screenshot; false for a key that is none of them.
   bool windowKey(Machine& machine, const SDL_Event& event);
   void saveShownPicture(const Machine& machine);
