@@ -20,7 +20,7 @@
 #include "game/flow/sequence.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 
 namespace {
 
@@ -42,15 +42,16 @@ std::int64_t wallClockCentis() {
 // The seed the game draws from its clock at start-up, so that a recording can name it.
 std::uint32_t clockSeed(std::int64_t startCentis) {
   struct StillHost : Host {
-    void sync(Machine&, SyncPoint) override {}
+    void sync(MachinePort&, SyncPoint) override {}
   } host;
   MachineConfig config;
   config.startCentis = startCentis;
-  return std::bit_cast<std::uint32_t>(Machine(host, config).secondsSinceMidnight());
+  return std::bit_cast<std::uint32_t>(MachinePort(host, config).secondsSinceMidnight());
 }
 
 // Runs the game to its end; the status it ended with.
-int playGame(Game& game, Host& host, const Options& options, Outputs& out) {
+int playGame(MachinePort& machine, Host& host, const Options& options, Outputs& out) {
+  Game game{machine, {}};
   int status = kExitEnded;
   std::optional<std::string> fatalMessage;
   try {
@@ -65,8 +66,8 @@ int playGame(Game& game, Host& host, const Options& options, Outputs& out) {
     fatalMessage = std::string("internal error: ") + error.what();
   }
   if (fatalMessage) std::cerr << "hoplark: " << *fatalMessage << "\n";
-  if (!writeDumps(options, game.m, out)) status = kExitFatal;
-  if (fatalMessage) host.showFatal(game.m, *fatalMessage);
+  if (!writeDumps(options, machine, out)) status = kExitFatal;
+  if (fatalMessage) host.showFatal(machine, *fatalMessage);
   return status;
 }
 
@@ -74,9 +75,8 @@ int playGame(Game& game, Host& host, const Options& options, Outputs& out) {
 int play(Host& host, const MachineConfig& config, const Options& options, Outputs& out) {
   // Opened once the host stands, so that a run that cannot start leaves existing files alone.
   if (!openOutputs(options, out)) return kExitUsage;
-  Machine machine(host, config);
-  Game game{machine, {}};
-  return playGame(game, host, options, out);
+  MachinePort machine(host, config);
+  return playGame(machine, host, options, out);
 }
 
 int usageError(const std::string& message) {

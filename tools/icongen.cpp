@@ -14,7 +14,7 @@
 #include "game/play/draw_level.h"
 #include "game/play/figure.h"
 #include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ constexpr int kTop = 6;
 // The scene drawn on the screen the way a level is, in rows 2-5 and columns 1-5.
 hoplark::Image scene() {
   HeadlessHost host(HeadlessOptions{});
-  Machine machine(host);
+  MachinePort machine(host);
   Game game{machine, {}};
   machine.openScreen();
   GameState& s = game.s;

@@ -33,7 +33,7 @@ bool openOutputs(const Options& options, Outputs& out) {
   return true;
 }
 
-bool writeDumps(const Options& options, Machine& machine, Outputs& out) {
+bool writeDumps(const Options& options, MachinePort& machine, Outputs& out) {
   bool ok = true;
   if (!options.screenshot.empty() && !writeScreenshot(machine.screen(), options.screenshot)) {
     ok = reportWriteFailure("screenshot", options.screenshot);

@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "machine/host.h"
+#include "machine/machine_port.h"
 #include "machine/number_text.h"
 #include "machine/rounding.h"
 
@@ -24,6 +26,11 @@ Machine::Machine(Host& host, MachineConfig config)
   nextFrameTime_ = frameTime(1);
   speaker_.setVolume(config_.volume);
   hostDeadline_ = std::min(nextFrameTime_, host_.deadline());
+}
+
+// Every Machine is a MachinePort, the one kind that can be made, so its host is handed that side.
+MachinePort& Machine::port() {
+  return static_cast<MachinePort&>(*this);
 }
 
 // The pace scales the busy costs of the modelled processor; lengths of time (tones, pauses,
@@ -52,7 +59,7 @@ void Machine::reachHost(SyncPoint point) {
     }
   }
   flushAudio();
-  host_.sync(*this, point);
+  host_.sync(port(), point);
   hostDeadline_ = std::min(nextFrameTime_, host_.deadline());
 }
 
@@ -60,7 +67,7 @@ void Machine::presentIfChanged() {
   if (screen_.version() == presentedVersion_) return;
   presentedVersion_ = screen_.version();
   ++framesPresented_;
-  host_.present(*this);
+  host_.present(port());
 }
 
 void Machine::flushAudio() {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 #include "machine/pc_key.h"
 #include "support/test_game.h"
 

@@ -5,7 +5,7 @@
 
 #include "game/flow/level_data.h"
 #include "game/flow/sequence.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 #include "support/soak_scores.h"
 #include "support/stderr_capture.h"
 
@@ -42,22 +42,22 @@ MachineConfig machineConfig(std::mt19937& random, bool exactRoute,
 }
 
 // Runs the game to its end; a stop by a service is a finding.
-int runWhole(Game& game, SoakWatch& watch) {
+int runWhole(Game& game, const MachinePort& machine, SoakWatch& watch) {
   try {
     runGame(game);
   } catch (const ProgramEnd& end) {
     return end.status;
   } catch (const FatalError& error) {
-    watch.fail(game.m.now(), std::string("the game stopped with \"") + error.what() + "\"");
+    watch.fail(machine.now(), std::string("the game stopped with \"") + error.what() + "\"");
   } catch (const std::exception& error) {
-    watch.fail(game.m.now(), std::string("the game threw: ") + error.what());
+    watch.fail(machine.now(), std::string("the game threw: ") + error.what());
   }
   return kExitFatal;
 }
 
 // The ending, told by what it left: the farewell on row 12, the dark green of colour 2 after the
 // game-over flash, or the won screen seen on the way; exactly one of them, and the state to match.
-std::optional<Ending> endingOf(const Machine& m, const GameState& s, const SoakHost& host,
+std::optional<Ending> endingOf(const MachinePort& m, const GameState& s, const SoakHost& host,
                                const SoakWatch& watch, std::vector<std::string>& faults) {
   const std::string dump = m.screen().textDump();
   const bool farewell = textRow(dump, 12).find("Buh-Bye!") != std::string_view::npos;
@@ -127,12 +127,12 @@ SoakGameResult playSoakGame(std::uint32_t seed, const std::filesystem::path& fol
   SoakPlayer player(seed, result.profile);
   SoakWatch watch;
   SoakHost host(player, watch, options.limits);
-  Machine machine(host, machineConfig(random, exactRoute, folder));
+  MachinePort machine(host, machineConfig(random, exactRoute, folder));
   Game game{machine, {}};
   host.attach(game.s);
   // A game that reads and writes only its own files should report nothing on standard error.
   StderrCapture errors;
-  const int status = runWhole(game, watch);
+  const int status = runWhole(game, machine, watch);
 
   std::vector<std::string> faults;
   if (status != kExitEnded && status != kExitFatal) {

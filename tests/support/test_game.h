@@ -10,7 +10,7 @@
 #include "game/core/game_state.h"
 #include "game/flow/sequence.h"
 #include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 
 namespace hoplark::testing {
 
@@ -67,7 +67,7 @@ struct TestGame {
   GameState& s() { return game.s; }
 
   HeadlessHost host;
-  Machine machine;
+  MachinePort machine;
   Game game;
   std::string fatalMessage;
 };

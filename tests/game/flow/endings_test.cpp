@@ -19,7 +19,7 @@
 
 #include "app/dumps.h"
 #include "game/flow/sequence.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
 #include "support/test_game.h"

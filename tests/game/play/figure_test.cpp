@@ -25,7 +25,7 @@ struct Figure : TestGame {
 };
 
 // Stripes of colours 1..5 over the whole screen: a background whose every pixel can be checked.
-void paintStripes(Machine& m) {
+void paintStripes(MachinePort& m) {
   for (int x = 0; x < Screen::kWidth; ++x) {
     const auto fx = static_cast<float>(x);
     m.drawLine(fx, 0, fx, 199, static_cast<float>(1 + (x + x / 7) % 5));

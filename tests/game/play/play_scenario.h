@@ -14,7 +14,7 @@
 #include "game/flow/sequence.h"
 #include "game/play/play_loop.h"
 #include "game/play/play_pass.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 #include "support/test_game.h"
 
 namespace hoplark::testing {
@@ -52,7 +52,7 @@ class PlayScenario {
   }
 
   GameState& s() { return t.s(); }
-  Machine& m() { return t.machine; }
+  MachinePort& m() { return t.machine; }
 
   // A spark that stands still and never turns: no spark is spawned while it is on the screen.
   void parkSpark(float x, float y) { aimSpark(x, y, 0, 0); }

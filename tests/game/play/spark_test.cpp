@@ -122,7 +122,7 @@ class SparkField {
   }
 
   TestGame t;
-  Machine& m = t.machine;
+  MachinePort& m = t.machine;
   GameState& s = t.s();
   Game& g = t.game;
   Random mirror;
