@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "game/core/game_state.h"
-#include "game/flow/sequence.h"
+#include "game/flow/step.h"
 
 namespace hoplark {
 

@@ -6,6 +6,7 @@
 #include "game/flow/endings.h"
 #include "game/flow/instructions_screen.h"
 #include "game/flow/level_data.h"
+#include "game/flow/start_up.h"
 #include "game/flow/title_screen.h"
 #include "game/play/draw_level.h"
 #include "game/play/figure.h"

@@ -1,4 +1,4 @@
-#include "game/flow/sequence.h"
+#include "game/flow/start_up.h"
 
 #include <string_view>
 

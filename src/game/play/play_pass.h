@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "game/core/game_state.h"
-#include "game/play/play_loop.h"
+#include "game/play/play_outcome.h"
 
 namespace hoplark {
 

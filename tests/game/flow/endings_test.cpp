@@ -19,6 +19,7 @@
 
 #include "app/dumps.h"
 #include "game/flow/sequence.h"
+#include "game/flow/start_up.h"
 #include "machine/machine_port.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"

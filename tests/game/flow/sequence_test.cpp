@@ -9,6 +9,7 @@
 
 #include "game/flow/level_data.h"
 #include "game/flow/sequence.h"
+#include "game/flow/start_up.h"
 #include "game/play/figure.h"
 #include "support/golden.h"
 #include "support/test_game.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/start_up.h"
 #include "game/play/play_pass.h"
 #include "game/play/play_scenario.h"
 

@@ -12,6 +12,7 @@
 
 #include "game/effects/sounds.h"
 #include "game/flow/sequence.h"
+#include "game/flow/start_up.h"
 #include "game/play/play_loop.h"
 #include "game/play/play_pass.h"
 #include "machine/machine_port.h"
