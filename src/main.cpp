@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/key_script.h"
+#include "app/messages.h"
 #include "app/options.h"
 #include "app/outputs.h"
 #include "app/settings.h"
@@ -65,7 +66,7 @@ int playGame(MachinePort& machine, Host& host, const Options& options, Outputs& 
     status = kExitFatal;
     fatalMessage = std::string("internal error: ") + error.what();
   }
-  if (fatalMessage) std::cerr << "hoplark: " << *fatalMessage << "\n";
+  if (fatalMessage) sayOnStderr(*fatalMessage);
   if (!writeDumps(options, machine, out)) status = kExitFatal;
   if (fatalMessage) host.showFatal(machine, *fatalMessage);
   return status;
@@ -80,7 +81,8 @@ int play(Host& host, const MachineConfig& config, const Options& options, Output
 }
 
 int usageError(const std::string& message) {
-  std::cerr << "hoplark: " << message << "\n\n" << usageText();
+  sayOnStderr(message);
+  std::cerr << "\n" << usageText();
   return kExitUsage;
 }
 
@@ -90,6 +92,7 @@ MachineConfig machineConfig(const Options& options, const KeyScript& script,
   config.pace = options.pace;
   config.volume = settings.volume;
   config.classicKeys = settings.classicKeys;
+  config.report = sayOnStderr;
   // The command line first, then what a recorded script fixed, then the clock.
   config.seed = options.seed ? options.seed : script.seed;
   config.startCentis = options.startCentis  ? *options.startCentis
@@ -130,7 +133,7 @@ std::unique_ptr<SdlHost> windowHost(const Options& options, const Settings& sett
     config.synthesize = !options.wav.empty() || host->soundOpen();
     return host;
   } catch (const SdlHostError& error) {
-    std::cerr << "hoplark: " << error.what() << "\n";
+    sayOnStderr(error.what());
     return nullptr;
   }
 }
@@ -187,7 +190,7 @@ int main(int argc, char** argv) {
   try {
     return run(options);
   } catch (const KeyScriptError& error) {
-    std::cerr << "hoplark: " << error.what() << "\n";
+    sayOnStderr(error.what());
     return kExitUsage;
   }
 }

@@ -37,6 +37,8 @@ struct MachineConfig {
   // The key layout outside line input (see keyboard.h): false for the modern one, where arrows
   // and navigation keys give direction digits; true for exactly the old PC's key texts.
   bool classicKeys = false;
+  // Where the game's messages to the player go (the program's standard error); none when empty.
+  std::function<void(std::string_view)> report;
 };
 
 class Machine {
@@ -124,6 +126,13 @@ class Machine {
   float readItemNumber();
   bool closeFile() { return files_.closeFile(); }
   const std::string& fileError() const { return files_.error(); }
+
+  // --- Messages ---------------------------------------------------------------------------
+  // A problem the game tells the player about and plays on, such as a score file it cannot
+  // write: one line, through the channel the program gave.
+  void report(std::string_view message) const {
+    if (config_.report) config_.report(message);
+  }
 
   // --- Ending -----------------------------------------------------------------------------
   // Closes files, silences and empties the tone queue, restores the display, ends the program.

@@ -2,12 +2,14 @@
 
 #include <exception>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "game/flow/level_data.h"
 #include "game/flow/sequence.h"
 #include "machine/machine_port.h"
 #include "support/soak_scores.h"
-#include "support/stderr_capture.h"
+#include "support/test_game.h"
 
 namespace hoplark::testing {
 
@@ -127,18 +129,18 @@ SoakGameResult playSoakGame(std::uint32_t seed, const std::filesystem::path& fol
   SoakPlayer player(seed, result.profile);
   SoakWatch watch;
   SoakHost host(player, watch, options.limits);
-  MachinePort machine(host, machineConfig(random, exactRoute, folder));
+  // A game that reads and writes only its own files should report nothing.
+  std::vector<std::string> reports;
+  MachinePort machine(host, keepingReports(machineConfig(random, exactRoute, folder), reports));
   Game game{machine, {}};
   host.attach(game.s);
-  // A game that reads and writes only its own files should report nothing on standard error.
-  StderrCapture errors;
   const int status = runWhole(game, machine, watch);
 
   std::vector<std::string> faults;
   if (status != kExitEnded && status != kExitFatal) {
     faults.push_back("exit status " + std::to_string(status));
   }
-  for (const std::string& line : errors.lines()) faults.push_back("the game reported: " + line);
+  for (const std::string& line : reports) faults.push_back("the game reported: " + line);
   if (status == kExitEnded) result.ending = endingOf(machine, game.s, host, watch, faults);
   const bool wroteRecord = host.sawNamePrompt() && result.ending != Ending::Quit;
   for (std::string& fault :

@@ -22,12 +22,22 @@ inline MachineConfig testConfig(const std::filesystem::path& folder = ".") {
   return config;
 }
 
+// The game's messages kept in `reports`, unless the config sends them elsewhere.
+inline MachineConfig keepingReports(MachineConfig config, std::vector<std::string>& reports) {
+  if (!config.report) {
+    config.report = [&reports](std::string_view message) { reports.emplace_back(message); };
+  }
+  return config;
+}
+
 struct TestGame {
   explicit TestGame(const std::string& script = "", MachineConfig config = testConfig(),
                     double idleExitSeconds = 30)
       : host(HeadlessOptions{parseKeyScript(script, "test script"), idleExitSeconds, nullptr}),
-        machine(host, std::move(config)),
+        machine(host, keepingReports(std::move(config), reports)),
         game{machine, {}} {}
+  TestGame(const TestGame&) = delete;
+  TestGame& operator=(const TestGame&) = delete;
 
   // Runs the whole game from start-up; returns the exit status.
   int run() {
@@ -66,6 +76,7 @@ struct TestGame {
 
   GameState& s() { return game.s; }
 
+  std::vector<std::string> reports;  // what the game reported, one message each
   HeadlessHost host;
   MachinePort machine;
   Game game;
