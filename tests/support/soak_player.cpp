@@ -108,8 +108,8 @@ std::int64_t SoakPlayer::gapMicros() const {
 // The route holds while level 1 is played with every life; a death or its end leaves it.
 void SoakPlayer::checkRoute(const GameState& s) {
   if (!onRoute_) return;
-  if (!routeCursor_) routeCursor_ = s.levelDataCursor;
-  if (s.lives < 6 || s.levelDataCursor != *routeCursor_ || routeNext_ >= route_.size()) {
+  if (!routeCursor_) routeCursor_ = s.level.dataCursor;
+  if (s.lives < 6 || s.level.dataCursor != *routeCursor_ || routeNext_ >= route_.size()) {
     onRoute_ = false;
   }
 }

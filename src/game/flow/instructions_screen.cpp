@@ -53,9 +53,7 @@ void instructionsScreen(Game& g) {
   g.m.setTextColour(2);
   g.m.printText("Choose a speed for Hoplark,", true);
   g.m.printText("from 0 (fast) to 15 (slow):");
-  const Pacing pacing = askSpeed(g);
-  g.s.stepDelay = pacing.stepDelay;
-  g.s.tickDivider = pacing.tickDivider;
+  g.s.pacing = askSpeed(g);
 }
 
 }  // namespace hoplark

@@ -159,8 +159,8 @@ constexpr std::array<LevelItem, kLevelDataItems> kItems = {
 
 // The item under the read cursor, which then moves on; the stream is never rewound.
 const LevelItem& nextItem(Game& g) {
-  if (g.s.levelDataCursor < 0 || g.s.levelDataCursor >= kLevelDataItems) g.m.fatal("Out of DATA");
-  return kItems[static_cast<std::size_t>(g.s.levelDataCursor++)];
+  if (g.s.level.dataCursor < 0 || g.s.level.dataCursor >= kLevelDataItems) g.m.fatal("Out of DATA");
+  return kItems[static_cast<std::size_t>(g.s.level.dataCursor++)];
 }
 
 }  // namespace
@@ -181,12 +181,12 @@ float readLevelNumber(Game& g) {
 
 Step readLevel(Game& g) {
   for (int r = 1; r <= 25; ++r) {
-    g.s.rowText = readLevelText(g);
-    if (g.s.rowText == kEndMarker) return Step::GameWon;
-    g.s.playfield.setRow(r, g.s.rowText);
+    g.s.level.rowText = readLevelText(g);
+    if (g.s.level.rowText == kEndMarker) return Step::GameWon;
+    g.s.level.playfield.setRow(r, g.s.level.rowText);
   }
-  g.s.startCol = readLevelNumber(g);
-  g.s.startRow = readLevelNumber(g);
+  g.s.level.startCol = readLevelNumber(g);
+  g.s.level.startRow = readLevelNumber(g);
   drainKeys(g, 15);
   g.s.bonus = 1000;
   return Step::LivesCheck;

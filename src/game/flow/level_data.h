@@ -23,7 +23,7 @@ inline constexpr std::string_view kEndMarker = "STOP";
 
 const std::array<LevelItem, kLevelDataItems>& levelData();
 
-// The next item of the stream, read at g.s.levelDataCursor, as a text or as a number.
+// The next item of the stream, read at g.s.level.dataCursor, as a text or as a number.
 std::string readLevelText(Game& g);
 float readLevelNumber(Game& g);
 

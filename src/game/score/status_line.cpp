@@ -25,7 +25,7 @@ void showStatus(Game& g) {
   g.m.tabTo(11);
   g.m.printText("Points:");
   g.m.setTextColour(kValueColour);
-  g.m.printNumber(g.s.itemsTaken * 100);
+  g.m.printNumber(g.s.level.itemsTaken * 100);
   g.m.setTextColour(kLabelColour);
   g.m.tabTo(24);
   g.m.printText("Bonus:");

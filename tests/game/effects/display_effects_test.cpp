@@ -88,7 +88,7 @@ TEST_P(GameOverFlash, AlternatesOneFrameEachAndStopsAtTheFirstCheckPastFourSecon
   config.startCentis = c.startCentis;
   MachinePort machine(host, config);
   Game g{machine, {}};
-  g.s.stepDelay = c.stepDelay;
+  g.s.pacing.stepDelay = c.stepDelay;
   machine.openScreen();
   machine.fillBox(0, 0, 319, 199, 2);
   machine.emptyLoop(c.leadCounts);
@@ -153,7 +153,7 @@ TEST(GameOverFlashPicture, LevelOneShiftedLeftWithGirdersRopesAndLabelsWhite) {
   machine.openScreen();
   constexpr int kFirstLevelRow = 25;  // the title's 25 rows come first
   for (int row = 1; row <= 25; ++row) {
-    g.s.playfield.setRow(row, levelData()[kFirstLevelRow + row - 1].text);
+    g.s.level.playfield.setRow(row, levelData()[kFirstLevelRow + row - 1].text);
   }
   drawLevel(g);
   g.s.lives = 1;

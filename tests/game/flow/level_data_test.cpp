@@ -100,37 +100,39 @@ TEST_F(ReadFixture, FourLevelsThenTheEndMarker) {
   for (const LevelFacts& f : kLevels) {
     SCOPED_TRACE("level " + std::to_string(f.level));
     s.bonus = 300;
-    s.playfield.set(7, 7, 'x');  // a leftover of an earlier level must not survive
+    s.level.playfield.set(7, 7, 'x');  // a leftover of an earlier level must not survive
     ASSERT_EQ(readLevel(t.game), Step::LivesCheck);
-    EXPECT_EQ(s.startCol, f.startCol);
-    EXPECT_EQ(s.startRow, f.startRow);
+    EXPECT_EQ(s.level.startCol, f.startCol);
+    EXPECT_EQ(s.level.startRow, f.startRow);
     EXPECT_EQ(s.bonus, 1000);
-    EXPECT_EQ(s.rowText, std::string(40, ' '));  // the level's row 25
+    EXPECT_EQ(s.level.rowText, std::string(40, ' '));  // the level's row 25
     for (int r = 1; r <= 25; ++r) {
       const std::string_view text = levelData()[levelRowIndex(f.level, r)].text;
-      for (int c = 1; c <= 40; ++c) ASSERT_EQ(s.playfield.at(c, r), text[c - 1]) << c << "," << r;
+      for (int c = 1; c <= 40; ++c)
+        ASSERT_EQ(s.level.playfield.at(c, r), text[c - 1]) << c << "," << r;
     }
     // Row 0 and column 0 are never written: they match neither a tile nor a space.
-    EXPECT_EQ(s.playfield.at(0, 5), kEmptyCell);
-    EXPECT_EQ(s.playfield.at(5, 0), kEmptyCell);
+    EXPECT_EQ(s.level.playfield.at(0, 5), kEmptyCell);
+    EXPECT_EQ(s.level.playfield.at(5, 0), kEmptyCell);
   }
-  const Playfield before = s.playfield;
+  const Playfield before = s.level.playfield;
   s.bonus = 300;
   EXPECT_EQ(readLevel(t.game), Step::GameWon);
   EXPECT_EQ(s.bonus, 300);
-  EXPECT_EQ(s.startCol, 20);
-  EXPECT_EQ(s.startRow, 12);
+  EXPECT_EQ(s.level.startCol, 20);
+  EXPECT_EQ(s.level.startRow, 12);
   for (int r = 0; r < Playfield::kRows; ++r) {
-    for (int c = 0; c < Playfield::kColumns; ++c) ASSERT_EQ(s.playfield.at(c, r), before.at(c, r));
+    for (int c = 0; c < Playfield::kColumns; ++c)
+      ASSERT_EQ(s.level.playfield.at(c, r), before.at(c, r));
   }
-  EXPECT_EQ(s.levelDataCursor, kLevelDataItems);
+  EXPECT_EQ(s.level.dataCursor, kLevelDataItems);
 }
 
 TEST_F(ReadFixture, LevelOneHasItsStartOnAGirder) {
   skipTitle();
   readLevel(t.game);
-  EXPECT_EQ(s.playfield.at(20, 18), '=');
-  EXPECT_EQ(s.playfield.at(20, 17), ' ');
+  EXPECT_EQ(s.level.playfield.at(20, 18), '=');
+  EXPECT_EQ(s.level.playfield.at(20, 17), ' ');
 }
 
 TEST_F(ReadFixture, KeysTypedAheadAreDrainedWithFifteenPolls) {
@@ -155,7 +157,7 @@ TEST(LevelDataReads, OutOfOrderReadsStopTheGame) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestGame t;
-    t.s().levelDataCursor = c.cursor;
+    t.s().level.dataCursor = c.cursor;
     const bool asNumber = c.asNumber;
     auto read = [asNumber](Game& g) {
       if (asNumber) {

@@ -1,5 +1,5 @@
-// drawPlayer: the figure's shapes at each leg phase, saving and restoring what lies under it,
-// the pacing delay, the spark step and the click.
+// A figure step: the figure's shapes at each leg phase, saving and restoring what lies under it,
+// the pacing delay (drawFigureAt), then the spark step and the click (drawPlayer).
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "game/play/figure.h"
+#include "game/play/figure_drawing.h"
 #include "support/test_game.h"
 
 namespace hoplark {
@@ -15,12 +16,11 @@ namespace {
 
 using testing::TestGame;
 
-// A figure alone on a black screen: the spark kept out of the picture, no click.
+// A figure alone on a black screen, no click.
 struct Figure : TestGame {
   Figure() {
     machine.openScreen();
-    s().dying = 1;
-    s().stepClickOn = 0;
+    s().stepClickOn = false;
   }
 };
 
@@ -56,7 +56,7 @@ struct PhaseCase {
   int leftLegEnd, rightLegEnd;
 };
 
-TEST(DrawPlayer, ShapesAtEachPhaseWithHalfPixelsRoundedToEven) {
+TEST(DrawFigureAt, ShapesAtEachPhaseWithHalfPixelsRoundedToEven) {
   // x0 = px - 8: even for px 160, odd for px 161. The phase drawn is the one after the step.
   const PhaseCase cases[] = {
       {"phase 0", 3.5f, 160, {4, 5}, {4, 6}, 4, 5},
@@ -73,8 +73,8 @@ TEST(DrawPlayer, ShapesAtEachPhaseWithHalfPixelsRoundedToEven) {
   for (const PhaseCase& c : cases) {
     SCOPED_TRACE(c.name);
     Figure t;
-    t.s().legPhase = c.phaseBefore;
-    drawPlayer(t.game, c.px, 136);
+    t.s().figure.legPhase = c.phaseBefore;
+    drawFigureAt(t.game, c.px, 136);
     const Screen& screen = t.machine.screen();
     const int x0 = static_cast<int>(c.px) - 8, y0 = 120;
     auto rowColours = [&](int dy, int colour) {
@@ -110,22 +110,22 @@ TEST(DrawPlayer, ShapesAtEachPhaseWithHalfPixelsRoundedToEven) {
   }
 }
 
-TEST(DrawPlayer, EightCallsMakeOneStride) {
+TEST(DrawFigureAt, EightCallsMakeOneStride) {
   for (float start : {0.0f, 0.5f, 2.0f, 3.5f}) {
     SCOPED_TRACE(start);
     Figure t;
-    t.s().legPhase = start;
+    t.s().figure.legPhase = start;
     for (int i = 1; i <= 8; ++i) {
-      drawPlayer(t.game, 100, 100);
-      EXPECT_TRUE(i == 8 || t.s().legPhase != start) << "call " << i;
+      drawFigureAt(t.game, 100, 100);
+      EXPECT_TRUE(i == 8 || t.s().figure.legPhase != start) << "call " << i;
     }
-    EXPECT_EQ(t.s().legPhase, start);
+    EXPECT_EQ(t.s().figure.legPhase, start);
   }
   Figure t;
   const float phases[] = {0.5f, 1, 1.5f, 2, 2.5f, 3, 3.5f, 0};
   for (float expected : phases) {
-    drawPlayer(t.game, 100, 100);
-    EXPECT_EQ(t.s().legPhase, expected);
+    drawFigureAt(t.game, 100, 100);
+    EXPECT_EQ(t.s().figure.legPhase, expected);
   }
 }
 
@@ -134,7 +134,7 @@ struct MoveCase {
   float fromX, fromY, toX, toY;
 };
 
-TEST(DrawPlayer, EachStepPutsBackWhatTheLastOneCovered) {
+TEST(DrawFigureAt, EachStepPutsBackWhatTheLastOneCovered) {
   const MoveCase cases[] = {
       {"in place", 160, 136, 160, 136},
       {"one pixel right", 160, 136, 161, 136},
@@ -147,20 +147,20 @@ TEST(DrawPlayer, EachStepPutsBackWhatTheLastOneCovered) {
     SCOPED_TRACE(c.name);
     Figure moved;
     paintStripes(moved.machine);
-    drawPlayer(moved.game, c.fromX, c.fromY);
-    drawPlayer(moved.game, c.toX, c.toY);
+    drawFigureAt(moved.game, c.fromX, c.fromY);
+    drawFigureAt(moved.game, c.toX, c.toY);
     // The same picture as one figure drawn at the end position, one phase on.
     Figure once;
     paintStripes(once.machine);
-    once.s().legPhase = 0.5f;
-    drawPlayer(once.game, c.toX, c.toY);
+    once.s().figure.legPhase = 0.5f;
+    drawFigureAt(once.game, c.toX, c.toY);
     EXPECT_TRUE(sameScreen(moved.machine.screen(), once.machine.screen()));
-    EXPECT_EQ(moved.s().figureSavedX, c.toX - 8);
-    EXPECT_EQ(moved.s().figureSavedY, c.toY - 16);
+    EXPECT_EQ(moved.s().figure.savedX, c.toX - 8);
+    EXPECT_EQ(moved.s().figure.savedY, c.toY - 16);
   }
 }
 
-TEST(DrawPlayer, TheFirstDrawOnANewPictureShowsNothingOfTheOldOne) {
+TEST(DrawFigureAt, TheFirstDrawOnANewPictureShowsNothingOfTheOldOne) {
   const MoveCase cases[] = {
       {"elsewhere", 40, 40, 200, 150},
       {"overlapping", 160, 136, 164, 136},
@@ -170,22 +170,22 @@ TEST(DrawPlayer, TheFirstDrawOnANewPictureShowsNothingOfTheOldOne) {
     SCOPED_TRACE(c.name);
     Figure t;
     paintStripes(t.machine);
-    drawPlayer(t.game, c.fromX, c.fromY);
+    drawFigureAt(t.game, c.fromX, c.fromY);
     t.machine.clearScreen();
-    t.s().figureReset = 1;
-    drawPlayer(t.game, c.toX, c.toY);
+    t.s().figure.reset = true;
+    drawFigureAt(t.game, c.toX, c.toY);
     Figure fresh;
-    fresh.s().legPhase = 0.5f;
-    drawPlayer(fresh.game, c.toX, c.toY);
+    fresh.s().figure.legPhase = 0.5f;
+    drawFigureAt(fresh.game, c.toX, c.toY);
     EXPECT_TRUE(sameScreen(t.machine.screen(), fresh.machine.screen()));
-    EXPECT_EQ(t.s().figureSaved, 1);
+    EXPECT_TRUE(t.s().figure.saved);
     // The next step erases the figure into the new picture, not the old one.
-    t.s().figureReset = 0;
+    t.s().figure.reset = false;
     fresh.machine.clearScreen();
-    drawPlayer(t.game, 20, 30);
-    fresh.s().figureSaved = 0;
-    fresh.s().legPhase = 1;
-    drawPlayer(fresh.game, 20, 30);
+    drawFigureAt(t.game, 20, 30);
+    fresh.s().figure.saved = false;
+    fresh.s().figure.legPhase = 1;
+    drawFigureAt(fresh.game, 20, 30);
     EXPECT_TRUE(sameScreen(t.machine.screen(), fresh.machine.screen()));
   }
 }
@@ -193,7 +193,7 @@ TEST(DrawPlayer, TheFirstDrawOnANewPictureShowsNothingOfTheOldOne) {
 struct PaceCase {
   const char* name;
   float stepDelay;
-  float stepClickOn;
+  bool stepClickOn;
   std::int64_t micros;
   std::size_t clicks;
 };
@@ -207,7 +207,7 @@ TEST(DrawPlayer, WaitsItsDelayAndClicks) {
   for (const PaceCase& c : cases) {
     SCOPED_TRACE(c.name);
     Figure t;
-    t.s().stepDelay = c.stepDelay;
+    t.s().pacing.stepDelay = c.stepDelay;
     t.s().stepClickOn = c.stepClickOn;
     drawPlayer(t.game, 100, 100);
     EXPECT_EQ(t.machine.now(), c.micros);
@@ -220,25 +220,27 @@ TEST(DrawPlayer, WaitsItsDelayAndClicks) {
   }
 }
 
-TEST(DrawPlayer, MovesTheSparkOnceWithoutTheDividerExceptWhenDying) {
-  for (float dying : {0.0f, 1.0f}) {
-    SCOPED_TRACE(dying == 1 ? "dying" : "alive");
+// The figure step of a move carries the spark with it; the death fall's steps leave it.
+TEST(DrawPlayer, MovesTheSparkOnceWithoutTheDividerButTheFallAlone) {
+  for (bool fall : {false, true}) {
+    SCOPED_TRACE(fall ? "a step of the fall" : "a figure step");
     Figure t;
     GameState& s = t.s();
-    s.dying = dying;
-    s.sparkActive = 1;
-    s.sparkX = s.sparkPrevX = 50;
-    s.sparkY = s.sparkPrevY = 60;
-    s.sparkDx = 1;
-    t.machine.saveRect(50, 60, 51, 61, s.sparkBackground);
-    s.tickDivider = 10;
-    s.tickDividerOn = 1;
-    s.playerCol = 30;
-    s.playerRow = 20;
-    drawPlayer(t.game, 240, 160);
-    EXPECT_EQ(s.sparkX, dying == 1 ? 50 : 51);
-    EXPECT_EQ(s.tickCount, 0);
-    EXPECT_EQ(s.tickDividerOn, 1);
+    s.spark.active = true;
+    s.spark.x = s.spark.prevX = 50;
+    s.spark.y = s.spark.prevY = 60;
+    s.spark.dx = 1;
+    t.machine.saveRect(50, 60, 51, 61, s.spark.background);
+    s.pacing.tickDivider = 10;
+    s.figure.col = 30;
+    s.figure.row = 20;
+    if (fall) {
+      drawFigureAt(t.game, 240, 160);
+    } else {
+      drawPlayer(t.game, 240, 160);
+    }
+    EXPECT_EQ(s.spark.x, fall ? 50 : 51);
+    EXPECT_EQ(s.spark.tickCount, 0);
   }
 }
 

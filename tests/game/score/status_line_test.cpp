@@ -25,7 +25,7 @@ struct Status {
   Status(float lives, float itemsTaken, float bonus) {
     t.machine.openScreen();
     s.lives = lives;
-    s.itemsTaken = itemsTaken;
+    s.level.itemsTaken = itemsTaken;
     s.bonus = bonus;
   }
   int beeps() {
