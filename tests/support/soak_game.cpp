@@ -84,8 +84,9 @@ std::optional<Ending> endingOf(const MachinePort& m, const GameState& s, const S
     if (s.lives > 0) faults.push_back("game over with lives left");
     return Ending::GameOver;
   }
-  if (watch.levelsCleared() + watch.levelsSkipped() != 4 || s.level.dataCursor != kLevelDataItems) {
-    faults.push_back("won without four levels done");
+  if (watch.levelsCleared() + watch.levelsSkipped() != kLevelCount ||
+      s.level.dataCursor != kLevelDataItems) {
+    faults.push_back("won without all " + std::to_string(kLevelCount) + " levels done");
   }
   return Ending::Won;
 }

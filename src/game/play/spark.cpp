@@ -9,10 +9,7 @@ namespace hoplark {
 
 namespace {
 
-constexpr float kCreep = 0.2f;  // pixels per step before the turn
 constexpr float kSparkColour = 15;
-constexpr float kSpawnChances = 500;  // one spawn in this many attempts
-constexpr float kSpawnHit = 99;
 
 // The cell holding the pixel position, counted from 1.
 float cellOf(float pixel) {
@@ -28,21 +25,21 @@ void saveUnderSpark(Game& g) {
 
 // False when this attempt creates no spark (499 times in 500).
 bool spawnSpark(Game& g) {
-  if (floorReal(g.m.randomUnit() * kSpawnChances) != kSpawnHit) return false;
+  if (floorReal(g.m.randomUnit() * kSparkSpawnChances) != kSparkSpawnHit) return false;
   g.s.spark.tickCount = 0;
   g.s.spark.turned = false;
   g.s.spark.active = true;
   const float entrySide = floorReal(g.m.randomUnit() * 2);
   if (entrySide == 0) {
-    g.s.spark.x = 2;
-    g.s.spark.y = floorReal(g.m.randomUnit() * 180) + 2;
-    g.s.spark.dx = kCreep;
+    g.s.spark.x = kSparkFieldLeft;
+    g.s.spark.y = floorReal(g.m.randomUnit() * kSparkFieldBottom) + kSparkFieldTop;
+    g.s.spark.dx = kSparkCreep;
     g.s.spark.dy = 0;
   } else {
-    g.s.spark.x = floorReal(g.m.randomUnit() * 290) + 2;
-    g.s.spark.y = 2;
+    g.s.spark.x = floorReal(g.m.randomUnit() * kSparkFieldRight) + kSparkFieldLeft;
+    g.s.spark.y = kSparkFieldTop;
     g.s.spark.dx = 0;
-    g.s.spark.dy = kCreep;
+    g.s.spark.dy = kSparkCreep;
   }
   saveUnderSpark(g);
   return true;
@@ -55,13 +52,13 @@ void turnBeep(Game& g) {
 // Turns once, into the player's column first, else into the player's row.
 void turnTowardPlayer(Game& g, float sparkCol, float sparkRow) {
   if (sparkCol == g.s.figure.col && !g.s.spark.turned) {
-    g.s.spark.dy = g.s.figure.row > sparkRow ? 1.0f : -1.0f;
+    g.s.spark.dy = g.s.figure.row > sparkRow ? kSparkHoming : -kSparkHoming;
     g.s.spark.dx = 0;
     g.s.spark.turned = true;
     turnBeep(g);
   }
   if (sparkRow == g.s.figure.row && !g.s.spark.turned) {
-    g.s.spark.dx = g.s.figure.col > sparkCol ? 1.0f : -1.0f;
+    g.s.spark.dx = g.s.figure.col > sparkCol ? kSparkHoming : -kSparkHoming;
     g.s.spark.dy = 0;
     g.s.spark.turned = true;
     turnBeep(g);
@@ -69,14 +66,15 @@ void turnTowardPlayer(Game& g, float sparkCol, float sparkRow) {
 }
 
 void leaveFieldIfOut(Game& g) {
-  if (g.s.spark.prevX > 290 || g.s.spark.prevY > 180 || g.s.spark.prevX < 2 ||
-      g.s.spark.prevY < 2) {
-    g.m.restoreRect(g.s.spark.prevX, g.s.spark.prevY, g.s.spark.background);
-    g.s.spark.prevX = 0;
-    g.s.spark.prevY = 0;
-    g.s.spark.x = 0;
-    g.s.spark.y = 0;
-    g.s.spark.active = false;
+  SparkState& spark = g.s.spark;
+  if (spark.prevX > kSparkFieldRight || spark.prevY > kSparkFieldBottom ||
+      spark.prevX < kSparkFieldLeft || spark.prevY < kSparkFieldTop) {
+    g.m.restoreRect(spark.prevX, spark.prevY, spark.background);
+    spark.prevX = 0;
+    spark.prevY = 0;
+    spark.x = 0;
+    spark.y = 0;
+    spark.active = false;
   }
 }
 

@@ -1,14 +1,12 @@
 #pragma once
 
 #include "game/core/game_state.h"
+#include "game/play/spark_pace.h"
 
 namespace hoplark {
 
-// Whether a call of sparkTick counts toward the divider: the key wait's calls do, so that the
-// spark moves on every tickDivider-th of them; a figure step moves it every time.
-enum class SparkDivider { Applied, Skipped };
-
-// One step of the homing spark.
+// One step of the homing spark. The key wait's calls count toward the divider (Applied), a
+// figure step's call moves it at once (Skipped).
 void sparkTick(Game& g, SparkDivider divider);
 
 }  // namespace hoplark

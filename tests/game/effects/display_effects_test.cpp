@@ -151,9 +151,8 @@ TEST(GameOverFlashPicture, LevelOneShiftedLeftWithGirdersRopesAndLabelsWhite) {
   MachinePort machine(host, testConfig());
   Game g{machine, {}};
   machine.openScreen();
-  constexpr int kFirstLevelRow = 25;  // the title's 25 rows come first
   for (int row = 1; row <= 25; ++row) {
-    g.s.level.playfield.setRow(row, levelData()[kFirstLevelRow + row - 1].text);
+    g.s.level.playfield.setRow(row, levelData()[kTitleItems + row - 1].text);
   }
   drawLevel(g);
   g.s.lives = 1;

@@ -12,11 +12,8 @@ namespace {
 
 using testing::TestGame;
 
-constexpr int kTitleRows = 25;
-constexpr int kLevelItems = 27;  // 25 rows, start column, start row
-
 int levelRowIndex(int level, int row) {
-  return kTitleRows + (level - 1) * kLevelItems + (row - 1);
+  return kTitleItems + (level - 1) * kLevelItems + (row - 1);
 }
 
 int countTile(int level, char tile) {
@@ -29,13 +26,13 @@ int countTile(int level, char tile) {
 
 TEST(LevelData, TitleAndLevelRowsAreFortyCharactersOfTheirAlphabet) {
   const auto& data = levelData();
-  for (int i = 0; i < kTitleRows; ++i) {
+  for (int i = 0; i < kTitleItems; ++i) {
     SCOPED_TRACE("title row " + std::to_string(i + 1));
     ASSERT_FALSE(data[i].isNumber);
     EXPECT_EQ(data[i].text.size(), 40u);
     EXPECT_EQ(data[i].text.find_first_not_of(" WRMCYGB"), std::string_view::npos);
   }
-  for (int level = 1; level <= 4; ++level) {
+  for (int level = 1; level <= kLevelCount; ++level) {
     for (int row = 1; row <= 25; ++row) {
       SCOPED_TRACE("level " + std::to_string(level) + " row " + std::to_string(row));
       const LevelItem& item = data[levelRowIndex(level, row)];
@@ -91,7 +88,7 @@ struct ReadFixture : ::testing::Test {
   TestGame t;
   GameState& s = t.s();
   void skipTitle() {
-    for (int i = 0; i < kTitleRows; ++i) readLevelText(t.game);
+    for (int i = 0; i < kTitleItems; ++i) readLevelText(t.game);
   }
 };
 

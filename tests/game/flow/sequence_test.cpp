@@ -239,7 +239,7 @@ TEST(Sequence, AWholeGameSkippedLevelByLevelIsWon) {
 }
 
 TEST(Sequence, EachLevelAsFirstDrawnMatchesGolden) {
-  for (int level = 1; level <= 4; ++level) {
+  for (int level = 1; level <= kLevelCount; ++level) {
     SCOPED_TRACE(level);
     LevelGame t(level);
     startLevel(t.game);
