@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/dumps.h"
+#include "app/picture_files.h"
 #include "game/core/game_state.h"
 #include "game/play/draw_level.h"
 #include "game/play/figure_drawing.h"

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/dumps.h"
+#include "app/picture_files.h"
 
 namespace hoplark {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <iostream>
 
-#include "app/dumps.h"
+#include "app/picture_files.h"
 #include "machine/machine_port.h"
 
 namespace hoplark {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/wav_file.h"
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "machine/machine_port.h"
 #include "support/test_game.h"
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/flow/endings.h"
 #include "game/flow/instructions_screen.h"
 #include "game/flow/level_data.h"

@@ -1,6 +1,6 @@
 #include "game/play/death.h"
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/play/figure_drawing.h"
 #include "machine/machine.h"
 

@@ -1,6 +1,6 @@
 #include "game/play/figure.h"
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/play/figure_drawing.h"
 #include "game/play/spark.h"
 #include "machine/machine.h"

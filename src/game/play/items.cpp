@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/play/figure.h"
 #include "game/score/status_line.h"
 #include "machine/machine.h"

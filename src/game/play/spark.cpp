@@ -1,6 +1,6 @@
 #include "game/play/spark.h"
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/play/death.h"
 #include "machine/machine.h"
 #include "machine/rounding.h"

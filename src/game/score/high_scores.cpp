@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "game/core/text_helpers.h"
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/score/score_file.h"
 #include "machine/machine.h"
 

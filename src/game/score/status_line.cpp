@@ -1,6 +1,6 @@
 #include "game/score/status_line.h"
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "machine/machine.h"
 
 namespace hoplark {

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dumps.h"
+#include "app/picture_files.h"
 #include "game/flow/level_data.h"
 #include "game/play/draw_level.h"
 #include "game/score/status_line.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/key_script.h"
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/flow/sequence.h"
 #include "hosts/headless/headless_host.h"
 #include "machine/machine_port.h"

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/dumps.h"
+#include "app/picture_files.h"
 #include "game/flow/sequence.h"
 #include "game/flow/start_up.h"
 #include "machine/machine_port.h"

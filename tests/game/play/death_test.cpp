@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/play/death.h"
 #include "game/play/play_scenario.h"
 #include "machine/music_macro.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/play/items.h"
 #include "game/play/play_scenario.h"
 #include "machine/music_macro.h"

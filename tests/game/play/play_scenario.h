@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/flow/sequence.h"
 #include "game/flow/start_up.h"
 #include "game/play/play_loop.h"
