@@ -37,7 +37,7 @@ void checkParse(std::string_view text) {
   MusicState state;
   const float lowest = noteFrequency(1), highest = noteFrequency(84);
   for (const SoundEntry& entry : parseMusic(text, state)) {
-    fuzz::require(entry.micros >= 0 && entry.micros <= Speaker::kLongestEntryMicros,
+    fuzz::require(entry.micros >= 0 && entry.micros <= kLongestEntryMicros,
                   "an entry lasts no longer than the longest entry");
     fuzz::require(entry.hz == 0 || (entry.hz >= lowest && entry.hz <= highest),
                   "a tone is one of the 84 notes");

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "machine/host.h"
-#include "machine/machine_port.h"
+#include "machine/music_macro.h"
 #include "machine/number_text.h"
 #include "machine/rounding.h"
 
@@ -19,18 +19,13 @@ int colourIndex(float colour) {
 
 }  // namespace
 
-Machine::Machine(Host& host, MachineConfig config)
-    : host_(host), config_(std::move(config)), files_(config_.folder) {
+Machine::Machine(Host& host, MachineConfig config, MachinePort& port)
+    : host_(host), port_(port), config_(std::move(config)), files_(config_.folder) {
   delayCountCost_ = cost(kDelayCountMicros);
   pollCost_ = cost(kPollMicros);
   nextFrameTime_ = frameTime(1);
   speaker_.setVolume(config_.volume);
   hostDeadline_ = std::min(nextFrameTime_, host_.deadline());
-}
-
-// Every Machine is a MachinePort, the one kind that can be made, so its host is handed that side.
-MachinePort& Machine::port() {
-  return static_cast<MachinePort&>(*this);
 }
 
 // The pace scales the busy costs of the modelled processor; lengths of time (tones, pauses,
@@ -40,7 +35,8 @@ std::int64_t Machine::cost(double modelMicros) const {
 }
 
 std::int64_t Machine::duration(double seconds) {
-  constexpr double kLongest = 1099511627776.0;  // 2^40 us, about 12.7 days
+  // No wait lasts longer than the longest sound entry, so sums of model times cannot overflow.
+  constexpr auto kLongest = static_cast<double>(kLongestEntryMicros);
   return roundInt64(std::clamp(seconds * 1e6, 0.0, kLongest));
 }
 
@@ -59,7 +55,7 @@ void Machine::reachHost(SyncPoint point) {
     }
   }
   flushAudio();
-  host_.sync(port(), point);
+  host_.sync(port_, point);
   hostDeadline_ = std::min(nextFrameTime_, host_.deadline());
 }
 
@@ -67,7 +63,7 @@ void Machine::presentIfChanged() {
   if (screen_.version() == presentedVersion_) return;
   presentedVersion_ = screen_.version();
   ++framesPresented_;
-  host_.present(port());
+  host_.present(port_);
 }
 
 void Machine::flushAudio() {

@@ -143,8 +143,8 @@ class Machine {
   [[noreturn]] void fatal(const std::string& message);
 
  protected:
-  // Only a MachinePort is made: its host is handed that side of it.
-  Machine(Host& host, MachineConfig config);
+  // Only a MachinePort is made, and it names itself as `port`: the host is handed that side.
+  Machine(Host& host, MachineConfig config, MachinePort& port);
 
   // Lets model time pass in a wait until `until`; ends early on a key or a due event if asked.
   void waitUntil(std::int64_t until, bool wakeOnKey, bool wakeOnEvent);
@@ -162,7 +162,6 @@ class Machine {
     std::function<void()> handler;
   };
 
-  MachinePort& port();
   void passTime(std::int64_t micros, SyncPoint point);
   void reachHost(SyncPoint point);
   bool eventDue() const;
@@ -176,6 +175,7 @@ class Machine {
   std::string readLine();
 
   Host& host_;
+  MachinePort& port_;
   MachineConfig config_;
   Screen screen_;
   Speaker speaker_;

@@ -13,7 +13,10 @@ namespace hoplark {
 
 class MachinePort final : public Machine {
  public:
-  explicit MachinePort(Host& host, MachineConfig config = {}) : Machine(host, std::move(config)) {}
+  explicit MachinePort(Host& host, MachineConfig config = {})
+      : Machine(host, std::move(config), *this) {}
+  MachinePort(const MachinePort&) = delete;
+  MachinePort& operator=(const MachinePort&) = delete;
 
   std::int64_t now() const { return now_; }
   const MachineConfig& config() const { return config_; }
