@@ -4,7 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 #include "machine/saved_rect.h"
 
 namespace hoplark {
@@ -22,10 +22,10 @@ struct BenchMachine {
     return c;
   }
   HeadlessHost host;
-  Machine machine;
+  MachinePort machine;
 };
 
-void reportPace(benchmark::State& state, const Machine& machine, std::int64_t startMicros) {
+void reportPace(benchmark::State& state, const MachinePort& machine, std::int64_t startMicros) {
   state.counters["model_s_per_real_s"] = benchmark::Counter(
       static_cast<double>(machine.now() - startMicros) / 1e6, benchmark::Counter::kIsRate);
 }
@@ -43,7 +43,7 @@ BENCHMARK(BM_KeyWait)->UseRealTime();
 // figure drawn.
 void BM_FigureStep(benchmark::State& state) {
   BenchMachine b;
-  Machine& m = b.machine;
+  MachinePort& m = b.machine;
   SavedRect under;
   m.saveRect(152, 84, 167, 99, under);
   const std::int64_t start = m.now();

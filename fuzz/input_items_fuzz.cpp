@@ -13,7 +13,7 @@
 #include "machine/host.h"
 #include "machine/input_items.h"
 #include "machine/keyboard.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 #include "machine/number_text.h"
 
 namespace hoplark {
@@ -37,7 +37,7 @@ void checkItems(std::string_view text) {
 class TypingHost : public Host {
  public:
   explicit TypingHost(std::string_view keys) : keys_(keys) {}
-  void sync(Machine& machine, SyncPoint point) override {
+  void sync(MachinePort& machine, SyncPoint point) override {
     if (point != SyncPoint::KeyWait || !machine.keyboard().empty()) return;
     if (keys_.empty()) throw ProgramEnd{kExitEnded};
     const std::size_t length = keys_[0] == '\0' && keys_.size() > 1 ? 2 : 1;
@@ -51,7 +51,7 @@ class TypingHost : public Host {
 
 void typeLines(std::string_view keys) {
   TypingHost host(keys);
-  Machine m(host);
+  MachinePort m(host);
   m.openScreen();
   try {
     for (;;) {

@@ -8,8 +8,9 @@
 #include <string>
 
 #include "app/key_script.h"
+#include "app/key_script_writer.h"
 #include "fuzz_check.h"
-#include "machine/keyboard.h"
+#include "machine/pc_key.h"
 
 namespace hoplark {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "fuzz_check.h"
 #include "machine/host.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 #include "machine/music_macro.h"
 #include "machine/speaker.h"
 
@@ -23,7 +23,7 @@ constexpr int kPeak = 16384;  // half of full scale
 // Ends the run once the cap of model time is reached; checks every sample played.
 class CappedHost : public Host {
  public:
-  void sync(Machine& machine, SyncPoint /*point*/) override {
+  void sync(MachinePort& machine, SyncPoint /*point*/) override {
     if (machine.now() >= kModelTimeCap) throw ProgramEnd{kExitEnded};
   }
   void audio(std::span<const std::int16_t> samples) override {
@@ -37,7 +37,7 @@ void checkParse(std::string_view text) {
   MusicState state;
   const float lowest = noteFrequency(1), highest = noteFrequency(84);
   for (const SoundEntry& entry : parseMusic(text, state)) {
-    fuzz::require(entry.micros >= 0 && entry.micros <= Speaker::kLongestEntryMicros,
+    fuzz::require(entry.micros >= 0 && entry.micros <= kLongestEntryMicros,
                   "an entry lasts no longer than the longest entry");
     fuzz::require(entry.hz == 0 || (entry.hz >= lowest && entry.hz <= highest),
                   "a tone is one of the 84 notes");
@@ -51,7 +51,7 @@ void play(std::string_view text) {
   CappedHost host;
   MachineConfig config;
   config.synthesize = true;
-  Machine m(host, config);
+  MachinePort m(host, config);
   try {
     while (!text.empty()) {
       const std::size_t end = text.find('\n');

@@ -18,7 +18,7 @@
 #include "game/score/high_scores.h"
 #include "game/score/score_file.h"
 #include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 #include "machine/number_text.h"
 
 namespace hoplark {
@@ -61,7 +61,7 @@ KeyScript nameScript() {
   return parseKeyScript("idle \"AB\"\nEnter\n", "name");
 }
 
-HighScoreTable readTable(Machine& m, int& unreadable) {
+HighScoreTable readTable(MachinePort& m, int& unreadable) {
   HighScoreTable table;
   fuzz::require(m.openInput(kFile), "the score file opens");
   unreadable = readEntries(m, table);
@@ -71,7 +71,7 @@ HighScoreTable readTable(Machine& m, int& unreadable) {
 
 void checkTableReadsBack() {
   HeadlessHost host(HeadlessOptions{{}, 0, nullptr});
-  Machine m(host, fuzzConfig());
+  MachinePort m(host, fuzzConfig());
   int unreadable = 0;
   const HighScoreTable table = readTable(m, unreadable);
   fuzz::require(m.openOutput(kFile), "the score file opens for writing");
@@ -88,7 +88,7 @@ void checkTableReadsBack() {
 
 void runRecordScreen() {
   HeadlessHost host(HeadlessOptions{nameScript(), 0, nullptr});
-  Machine m(host, fuzzConfig());
+  MachinePort m(host, fuzzConfig());
   Game g{m, {}};
   g.s.scoreFileName = kFile;
   m.openScreen();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/key_script.h"
+#include "app/messages.h"
 #include "app/options.h"
 #include "app/outputs.h"
 #include "app/settings.h"
@@ -23,7 +24,7 @@
 #include "game/flow/sequence.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 
 namespace {
 
@@ -45,15 +46,18 @@ std::int64_t wallClockCentis() {
 // The seed the game draws from its clock at start-up, so that a recording can name it.
 std::uint32_t clockSeed(std::int64_t startCentis) {
   struct StillHost : Host {
-    void sync(Machine&, SyncPoint) override {}
+    void sync(MachinePort&, SyncPoint) override {}
   } host;
   MachineConfig config;
   config.startCentis = startCentis;
-  return std::bit_cast<std::uint32_t>(Machine(host, config).secondsSinceMidnight());
+  return std::bit_cast<std::uint32_t>(MachinePort(host, config).secondsSinceMidnight());
 }
 
 // Runs the game to its end; the status it ended with.
-int playGame(Game& game, Host& host, const Options& options, Outputs& out) {
+int playGame(MachinePort& machine, Host& host, const Options& options, int practiceLevel,
+             Outputs& out) {
+  Game game{machine, {}};
+  game.s.practiceLevel = practiceLevel;
   int status = kExitEnded;
   std::optional<std::string> fatalMessage;
   try {
@@ -67,9 +71,9 @@ int playGame(Game& game, Host& host, const Options& options, Outputs& out) {
     status = kExitFatal;
     fatalMessage = std::string("internal error: ") + error.what();
   }
-  if (fatalMessage) std::cerr << "hoplark: " << *fatalMessage << "\n";
-  if (!writeDumps(options, game.m, out)) status = kExitFatal;
-  if (fatalMessage) host.showFatal(game.m, *fatalMessage);
+  if (fatalMessage) sayOnStderr(*fatalMessage);
+  if (!writeDumps(options, machine, out)) status = kExitFatal;
+  if (fatalMessage) host.showFatal(machine, *fatalMessage);
   return status;
 }
 
@@ -85,14 +89,13 @@ int play(Host& host, const MachineConfig& config, const Options& options, const 
          Outputs& out) {
   // Opened once the host stands, so that a run that cannot start leaves existing files alone.
   if (!openOutputs(options, out)) return kExitUsage;
-  Machine machine(host, config);
-  Game game{machine, {}};
-  game.s.practiceLevel = plan.practiceLevel;
-  return playGame(game, host, options, out);
+  MachinePort machine(host, config);
+  return playGame(machine, host, options, plan.practiceLevel, out);
 }
 
 int usageError(const std::string& message) {
-  std::cerr << "hoplark: " << message << "\n\n" << usageText();
+  sayOnStderr(message);
+  std::cerr << "\n" << usageText();
   return kExitUsage;
 }
 
@@ -104,6 +107,7 @@ MachineConfig machineConfig(const Options& options, const KeyScript& script,
   config.classicKeys = settings.classicKeys;
   config.speakerFilter = settings.speakerFilter;
   config.folder = plan.folder;
+  config.report = sayOnStderr;
   // The command line first, then what a recorded script fixed, then the clock.
   config.seed = options.seed ? options.seed : script.seed;
   config.startCentis = options.startCentis  ? *options.startCentis
@@ -151,7 +155,7 @@ std::unique_ptr<SdlHost> windowHost(const Options& options, const Settings& sett
     config.synthesize = !options.wav.empty() || host->soundOpen();
     return host;
   } catch (const SdlHostError& error) {
-    std::cerr << "hoplark: " << error.what() << "\n";
+    sayOnStderr(error.what());
     return nullptr;
   }
 }
@@ -168,8 +172,8 @@ int runHeadless(const Options& options, const RunPlan& plan, KeyScript script) {
   HeadlessHost host(HeadlessOptions{std::move(script), options.idleExitSeconds,
                                     options.wav.empty() ? nullptr : &out.wav});
   if (plan.practiceLevel > 0) {
-    std::cerr << "hoplark: a practice game from level " << plan.practiceLevel
-              << "; no record is written\n";
+    sayOnStderr("a practice game from level " + std::to_string(plan.practiceLevel) +
+                "; no record is written");
   }
   return play(host, config, options, plan, out);
 }
@@ -198,13 +202,13 @@ std::optional<RunPlan> planRun(const Options& options, const KeyScript& script) 
   if (options.practiceLevel) {
     plan.practiceLevel = *options.practiceLevel;
   } else if (script.practiceLevel) {
-    checkPracticeLevel(*script.practiceLevel, levelCount(), options.input + ": level");
+    checkPracticeLevel(*script.practiceLevel, kLevelCount, options.input + ": level");
     plan.practiceLevel = *script.practiceLevel;
   }
   if (options.userData) {
     PreparedFolder folder = userDataFromEnvironment();
     if (!folder.error.empty()) {
-      std::cerr << "hoplark: " << folder.error << "; the records would not be kept\n";
+      sayOnStderr(folder.error + "; the records would not be kept");
       return std::nullopt;
     }
     plan.folder = std::move(folder.path);
@@ -228,7 +232,7 @@ int main(int argc, char** argv) {
   Options options;
   try {
     options = parseOptions(args);
-    if (options.practiceLevel) checkPracticeLevel(*options.practiceLevel, levelCount());
+    if (options.practiceLevel) checkPracticeLevel(*options.practiceLevel, kLevelCount);
   } catch (const OptionsError& error) {
     return usageError(error.what());
   }
@@ -243,10 +247,10 @@ int main(int argc, char** argv) {
   try {
     return run(options);
   } catch (const KeyScriptError& error) {
-    std::cerr << "hoplark: " << error.what() << "\n";
+    sayOnStderr(error.what());
     return kExitUsage;
   } catch (const OptionsError& error) {
-    std::cerr << "hoplark: " << error.what() << "\n";
+    sayOnStderr(error.what());
     return kExitUsage;
   }
 }

@@ -9,12 +9,12 @@
 #include <filesystem>
 #include <string>
 
-#include "app/dumps.h"
+#include "app/picture_files.h"
 #include "game/core/game_state.h"
 #include "game/play/draw_level.h"
-#include "game/play/figure.h"
+#include "game/play/figure_drawing.h"
 #include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 
 namespace {
 
@@ -27,19 +27,18 @@ constexpr int kTop = 6;
 // The scene drawn on the screen the way a level is, in rows 2-5 and columns 1-5.
 hoplark::Image scene() {
   HeadlessHost host(HeadlessOptions{});
-  Machine machine(host);
+  MachinePort machine(host);
   Game game{machine, {}};
   machine.openScreen();
   GameState& s = game.s;
-  s.playfield.setRow(2, " o #");
-  s.playfield.setRow(3, "   #");
-  s.playfield.setRow(4, "   #");
-  s.playfield.setRow(5, "=====");
+  s.level.playfield.setRow(2, " o #");
+  s.level.playfield.setRow(3, "   #");
+  s.level.playfield.setRow(4, "   #");
+  s.level.playfield.setRow(5, "=====");
   drawLevel(game);
   // Standing in cell (2, 4) in mid-stride; no spark, no click, no delay.
-  s.dying = 1;
-  s.legPhase = 0.5f;
-  drawPlayer(game, 16, 32);
+  s.figure.legPhase = 0.5f;
+  drawFigureAt(game, 16, 32);
   return shownPicture(machine.screen());
 }
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "app/key_script.h"
 #include "app/key_table.h"
+#include "app/time_of_day.h"
 
 namespace hoplark {
 

@@ -3,7 +3,7 @@
 #include <iostream>
 #include <string>
 
-#include "app/dumps.h"
+#include "app/picture_files.h"
 
 namespace hoplark {
 
@@ -33,7 +33,7 @@ bool openOutputs(const Options& options, Outputs& out) {
   return true;
 }
 
-bool writeDumps(const Options& options, Machine& machine, Outputs& out) {
+bool writeDumps(const Options& options, MachinePort& machine, Outputs& out) {
   bool ok = true;
   if (!options.screenshot.empty() && !writeScreenshot(machine.screen(), options.screenshot)) {
     ok = reportWriteFailure("screenshot", options.screenshot);

@@ -5,10 +5,10 @@
 #include <fstream>
 #include <optional>
 
-#include "app/key_script.h"
+#include "app/key_script_writer.h"
 #include "app/options.h"
 #include "app/wav_file.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 
 namespace hoplark {
 
@@ -25,6 +25,6 @@ struct Outputs {
 bool openOutputs(const Options& options, Outputs& out);
 
 // Writes the dumps the options asked for and closes the rest; false when any of them failed.
-bool writeDumps(const Options& options, Machine& machine, Outputs& out);
+bool writeDumps(const Options& options, MachinePort& machine, Outputs& out);
 
 }  // namespace hoplark

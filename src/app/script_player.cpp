@@ -3,8 +3,8 @@
 #include <cmath>
 #include <iostream>
 
-#include "app/dumps.h"
-#include "machine/machine.h"
+#include "app/picture_files.h"
+#include "machine/machine_port.h"
 
 namespace hoplark {
 
@@ -37,14 +37,14 @@ std::int64_t ScriptPlayer::deadline() const {
   return finished() ? Host::kNever : eventTime(script_.events[next_]);
 }
 
-bool ScriptPlayer::due(const Machine& machine, SyncPoint point) const {
+bool ScriptPlayer::due(const MachinePort& machine, SyncPoint point) const {
   const ScriptEvent& event = script_.events[next_];
   if (event.when != When::Idle) return machine.now() >= eventTime(event);
   return point == SyncPoint::KeyWait && machine.keyboard().empty() &&
          machine.now() >= lastEventTime_ + kIdleGapMicros;
 }
 
-void ScriptPlayer::sync(Machine& machine, SyncPoint point) {
+void ScriptPlayer::sync(MachinePort& machine, SyncPoint point) {
   while (!finished() && due(machine, point)) {
     const ScriptEvent& event = script_.events[next_++];
     lastEventTime_ = machine.now();
@@ -54,7 +54,7 @@ void ScriptPlayer::sync(Machine& machine, SyncPoint point) {
   }
 }
 
-void ScriptPlayer::apply(Machine& machine, const ScriptEvent& event) {
+void ScriptPlayer::apply(MachinePort& machine, const ScriptEvent& event) {
   switch (event.kind) {
     case ScriptEvent::Kind::Key:
       if (auto press = keyPressFor(event.key, state_)) machine.keyboard().press(*press);

@@ -10,13 +10,13 @@
 
 namespace hoplark {
 
-class Machine;
+class MachinePort;
 
 class ScriptPlayer {
  public:
   explicit ScriptPlayer(KeyScript script);
   // Delivers every event due at this moment. Throws ProgramEnd for a quit event.
-  void sync(Machine& machine, SyncPoint point);
+  void sync(MachinePort& machine, SyncPoint point);
   // Model time of the next timed event, or Host::kNever.
   std::int64_t deadline() const;
   bool finished() const { return next_ >= script_.events.size(); }
@@ -26,8 +26,8 @@ class ScriptPlayer {
   void stop() { next_ = script_.events.size(); }
 
  private:
-  bool due(const Machine& machine, SyncPoint point) const;
-  void apply(Machine& machine, const ScriptEvent& event);
+  bool due(const MachinePort& machine, SyncPoint point) const;
+  void apply(MachinePort& machine, const ScriptEvent& event);
   std::int64_t eventTime(const ScriptEvent& event) const;
 
   KeyScript script_;

@@ -9,7 +9,7 @@
 
 namespace hoplark {
 
-class Machine;
+class MachinePort;
 
 // Where the game is when the Machine hands the host a moment of model time.
 enum class SyncPoint {
@@ -25,17 +25,17 @@ class Host {
   static constexpr std::int64_t kNever = std::numeric_limits<std::int64_t>::max();
 
   virtual ~Host() = default;
-  // Model time has advanced to machine.now(): deliver due input, keep pace with the world. May
-  // throw ProgramEnd (the window closed, a script's quit, the idle limit).
-  virtual void sync(Machine& machine, SyncPoint point) = 0;
+  // Model time has advanced to the machine's now(): deliver due input, keep pace with the world.
+  // May throw ProgramEnd (the window closed, a script's quit, the idle limit).
+  virtual void sync(MachinePort& machine, SyncPoint point) = 0;
   // The next model time at which the host wants sync to be called even if nothing polls.
   virtual std::int64_t deadline() const { return kNever; }
   // A frame boundary was reached and the picture changed since the last frame presented.
-  virtual void present(Machine& /*machine*/) {}
+  virtual void present(MachinePort& /*machine*/) {}
   // Samples the speaker played, 48 kHz mono, as model time advanced (only when synthesising).
   virtual void audio(std::span<const std::int16_t> /*samples*/) {}
   // A service stopped the game: show the message until a key or until the window closes.
-  virtual void showFatal(Machine& /*machine*/, std::string_view /*message*/) {}
+  virtual void showFatal(MachinePort& /*machine*/, std::string_view /*message*/) {}
 };
 
 }  // namespace hoplark

@@ -1,4 +1,5 @@
-// Line input: an edited line typed at the cursor, then read as one number or one text item.
+// The Machine's line input, its readNumber and readText (machine.cpp holds the rest of the
+// Machine): an edited line typed at the cursor, then read as one number or one text item.
 
 #include <algorithm>
 #include <optional>

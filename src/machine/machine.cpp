@@ -4,6 +4,8 @@
 #include <bit>
 #include <cmath>
 
+#include "machine/host.h"
+#include "machine/music_macro.h"
 #include "machine/number_text.h"
 #include "machine/rounding.h"
 
@@ -17,8 +19,8 @@ int colourIndex(float colour) {
 
 }  // namespace
 
-Machine::Machine(Host& host, MachineConfig config)
-    : host_(host), config_(std::move(config)), files_(config_.folder) {
+Machine::Machine(Host& host, MachineConfig config, MachinePort& port)
+    : host_(host), port_(port), config_(std::move(config)), files_(config_.folder) {
   delayCountCost_ = cost(kDelayCountMicros);
   pollCost_ = cost(kPollMicros);
   nextFrameTime_ = frameTime(1);
@@ -34,7 +36,8 @@ std::int64_t Machine::cost(double modelMicros) const {
 }
 
 std::int64_t Machine::duration(double seconds) {
-  constexpr double kLongest = 1099511627776.0;  // 2^40 us, about 12.7 days
+  // No wait lasts longer than the longest sound entry, so sums of model times cannot overflow.
+  constexpr auto kLongest = static_cast<double>(kLongestEntryMicros);
   return roundInt64(std::clamp(seconds * 1e6, 0.0, kLongest));
 }
 
@@ -53,7 +56,7 @@ void Machine::reachHost(SyncPoint point) {
     }
   }
   flushAudio();
-  host_.sync(*this, point);
+  host_.sync(port_, point);
   hostDeadline_ = std::min(nextFrameTime_, host_.deadline());
 }
 
@@ -61,7 +64,7 @@ void Machine::presentIfChanged() {
   if (screen_.version() == presentedVersion_) return;
   presentedVersion_ = screen_.version();
   ++framesPresented_;
-  host_.present(*this);
+  host_.present(port_);
 }
 
 void Machine::flushAudio() {

@@ -1,5 +1,7 @@
 #pragma once
-// The Machine: a model of the PC the game is made for. The game sees only this class. Every
+// The Machine: a model of the PC the game is made for. The game sees only this class, and of it
+// only what the game's own statements do; its host and the tests hold it as a MachinePort
+// (machine_port.h), which adds the devices, the clock and the frames they look at. Every
 // operation that takes time on that PC takes model time here, counted in microseconds and
 // advanced only by the Machine; the host relates model time to the world.
 
@@ -11,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/host.h"
 #include "machine/keyboard.h"
 #include "machine/program_end.h"
 #include "machine/random.h"
@@ -21,6 +22,10 @@
 #include "machine/text_files.h"
 
 namespace hoplark {
+
+class Host;
+class MachinePort;
+enum class SyncPoint;
 
 struct MachineConfig {
   double pace = 1.0;                   // scales the busy costs: delay counts and key polls
@@ -34,6 +39,8 @@ struct MachineConfig {
   bool classicKeys = false;
   // The speaker's sound through a model of the PC speaker's cone (speaker_filter.h).
   bool speakerFilter = false;
+  // Where the game's messages to the player go (the program's standard error); none when empty.
+  std::function<void(std::string_view)> report;
 };
 
 class Machine {
@@ -43,8 +50,6 @@ class Machine {
   static constexpr double kPollMicros = 500;
   static constexpr double kFrameHz = 70.086;
   static constexpr double kClockTickSeconds = 1 / 18.2;
-
-  Machine(Host& host, MachineConfig config = {});
 
   // --- Screen -----------------------------------------------------------------------------
   void openScreen();
@@ -124,6 +129,13 @@ class Machine {
   bool closeFile() { return files_.closeFile(); }
   const std::string& fileError() const { return files_.error(); }
 
+  // --- Messages ---------------------------------------------------------------------------
+  // A problem the game tells the player about and plays on, such as a score file it cannot
+  // write: one line, through the channel the program gave.
+  void report(std::string_view message) const {
+    if (config_.report) config_.report(message);
+  }
+
   // --- Ending -----------------------------------------------------------------------------
   // Closes files, silences and empties the tone queue, restores the display, ends the program.
   [[noreturn]] void quitGame() { endProgram(kExitEnded); }
@@ -132,18 +144,10 @@ class Machine {
   // Stops the game with a service's fixed message.
   [[noreturn]] void fatal(const std::string& message);
 
-  // --- For hosts and tests ----------------------------------------------------------------
-  std::int64_t now() const { return now_; }
-  const MachineConfig& config() const { return config_; }
-  Screen& screen() { return screen_; }
-  const Screen& screen() const { return screen_; }
-  Speaker& speaker() { return speaker_; }
-  Keyboard& keyboard() { return keyboard_; }
-  const Keyboard& keyboard() const { return keyboard_; }
-  bool displayRestored() const { return displayRestored_; }
-  // Frames presented so far and the model time of the next frame boundary.
-  std::int64_t framesPresented() const { return framesPresented_; }
-  std::int64_t nextFrameTime() const { return nextFrameTime_; }
+ protected:
+  // Only a MachinePort is made, and it names itself as `port`: the host is handed that side.
+  Machine(Host& host, MachineConfig config, MachinePort& port);
+
   // Lets model time pass in a wait until `until`; ends early on a key or a due event if asked.
   void waitUntil(std::int64_t until, bool wakeOnKey, bool wakeOnEvent);
   // Hands the picture to the host when it changed since the last one presented.
@@ -152,6 +156,8 @@ class Machine {
   void flushAudio();
 
  private:
+  friend class MachinePort;
+
   struct Periodic {
     bool defined = false, enabled = false;
     std::int64_t period = 0, due = 0;
@@ -171,6 +177,7 @@ class Machine {
   std::string readLine();
 
   Host& host_;
+  MachinePort& port_;
   MachineConfig config_;
   Screen screen_;
   Speaker speaker_;

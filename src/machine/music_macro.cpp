@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "machine/rounding.h"
-#include "machine/speaker.h"
 
 namespace hoplark {
 
@@ -16,7 +15,7 @@ constexpr int kShortestLength = 64, kLongestLength = 1;
 constexpr int kSlowestTempo = 32, kFastestTempo = 255;
 constexpr int kHighestNote = 84;
 constexpr int kNoteA2 = 34;  // 440 Hz
-constexpr auto kLongestEntryMicros = static_cast<double>(Speaker::kLongestEntryMicros);
+constexpr auto kLongestMicros = static_cast<double>(kLongestEntryMicros);
 
 bool isBlank(char c) {
   return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -28,7 +27,7 @@ char upper(char c) {
 
 // Nearest microsecond, ties to even, held within the longest entry.
 std::int64_t roundMicros(double micros) {
-  return roundInt64(std::clamp(micros, 0.0, kLongestEntryMicros));
+  return roundInt64(std::clamp(micros, 0.0, kLongestMicros));
 }
 
 // The tune text, read a character at a time with blanks skipped everywhere.
@@ -200,7 +199,7 @@ class Parser {
   // The whole duration of a note or pause in microseconds, exact.
   double duration(int length, int dots) const {
     double micros = 240e6 / (static_cast<double>(s_.tempo) * length);
-    for (int i = 0; i < dots && micros < kLongestEntryMicros; ++i) micros *= 1.5;
+    for (int i = 0; i < dots && micros < kLongestMicros; ++i) micros *= 1.5;
     return micros;
   }
 

@@ -26,6 +26,10 @@ struct SoundEntry {
   bool operator==(const SoundEntry&) const = default;
 };
 
+// The longest an entry may last (about 12.7 days): far beyond any tune, yet short enough that
+// sums of model times cannot overflow.
+inline constexpr std::int64_t kLongestEntryMicros = std::int64_t{1} << 40;
+
 // Parses a whole tune, updating `state` as its commands say, and returns the queue entries it
 // makes in order: a note in MN or MS gives a tone and a rest, in ML one tone; a pause one rest.
 // Never fails: a malformed command is skipped.

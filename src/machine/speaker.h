@@ -18,9 +18,6 @@ class Speaker {
   static constexpr int kSampleRate = Synth::kSampleRate;
   // How far past the last sound the samples run on: the output's lag and a cut tone's fade.
   static constexpr std::int64_t kTailMicros = 2000;
-  // The longest an entry may last (about 12.7 days): far beyond any tune, yet short enough that
-  // sums of model times cannot overflow.
-  static constexpr std::int64_t kLongestEntryMicros = std::int64_t{1} << 40;
 
   MusicState& musicState() { return state_; }
   const MusicState& musicState() const { return state_; }

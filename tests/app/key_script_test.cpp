@@ -1,4 +1,4 @@
-// Key scripts: reading, the key texts of script keys, and writing recorded games.
+// Key scripts: reading them.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -10,58 +10,14 @@
 #include <vector>
 
 #include "app/key_script.h"
+#include "app/script_events.h"
 
 namespace hoplark {
 namespace {
 
-const char* whenName(When when) {
-  return when == When::At ? "@" : when == When::After ? "+" : "idle ";
-}
-
-// One event as a short readable text, so tables can say what they expect.
-std::string show(const ScriptEvent& e) {
-  std::string out = whenName(e.when);
-  if (e.when != When::Idle) {
-    char seconds[32];
-    std::snprintf(seconds, sizeof seconds, "%g ", e.seconds);
-    out += seconds;
-  }
-  switch (e.kind) {
-    case ScriptEvent::Kind::Key:
-      switch (e.key.kind) {
-        case ScriptKey::Kind::Char:
-          return out + "char " + std::string(1, e.key.ch);
-        case ScriptKey::Kind::Keypad:
-          return out + "keypad " + std::to_string(e.key.n);
-        case ScriptKey::Kind::F:
-          return out + "F " + std::to_string(e.key.n);
-        default:
-          return out + "key " + std::to_string(static_cast<int>(e.key.kind));
-      }
-    case ScriptEvent::Kind::SetLock:
-      return out + "lock " + std::to_string(static_cast<int>(e.lock)) + (e.on ? " on" : " off");
-    case ScriptEvent::Kind::SetModifier:
-      return out + "modifier " + std::to_string(static_cast<int>(e.modifier)) +
-             (e.on ? " down" : " up");
-    case ScriptEvent::Kind::Screenshot:
-      return out + "screenshot [" + e.path + "]";
-    case ScriptEvent::Kind::Text:
-      return out + "text [" + e.path + "]";
-    case ScriptEvent::Kind::Quit:
-      return out + "quit";
-  }
-  return out + "?";
-}
-
-std::vector<std::string> shown(const KeyScript& script) {
-  std::vector<std::string> out;
-  for (const ScriptEvent& e : script.events) out.push_back(show(e));
-  return out;
-}
-
-std::string keyNumber(ScriptKey::Kind kind) {
-  return "key " + std::to_string(static_cast<int>(kind));
-}
+using testing::keyNumber;
+using testing::show;
+using testing::shown;
 
 struct LineCase {
   const char* line;
@@ -69,7 +25,7 @@ struct LineCase {
 };
 
 TEST(KeyScript, EachWhenAndWhat) {
-  using K = ScriptKey::Kind;
+  using K = PcKey::Kind;
   const LineCase cases[] = {
       {"@1.5 a", "@1.5 char a"},
       {"+0.25 7", "+0.25 char 7"},
@@ -126,11 +82,10 @@ TEST(KeyScript, EachWhenAndWhat) {
 TEST(KeyScript, QuotedTextTypesOneKeyPerCharacter) {
   const KeyScript script =
       parseKeyScript("@2 \"a b\"\nidle \"#\"\n+1 \"\"\"\"\nidle \"xy\"\n", "t");
-  const std::vector<std::string> expected = {
-      "@2 char a",  "+0 " + keyNumber(ScriptKey::Kind::Space),
-      "+0 char b",  "idle char #",
-      "+1 char \"", "idle char x",
-      "+0 char y"};
+  const std::vector<std::string> expected = {"@2 char a",  "+0 " + keyNumber(PcKey::Kind::Space),
+                                             "+0 char b",  "idle char #",
+                                             "+1 char \"", "idle char x",
+                                             "+0 char y"};
   EXPECT_EQ(shown(script), expected);
   EXPECT_EQ(script.events[5].line, 4);
   EXPECT_EQ(script.events[6].line, 4);
@@ -226,233 +181,6 @@ TEST(KeyScript, ErrorsNameTheirLine) {
       EXPECT_EQ(error.what(), c.message);
     }
   }
-}
-
-struct TimeCase {
-  const char* text;
-  std::optional<std::int64_t> centis;
-};
-
-TEST(KeyScript, TimeOfDay) {
-  const TimeCase cases[] = {
-      {"00:00:00", 0},
-      {"12:00:00", 4320000},
-      {"23:59:59.99", 8639999},
-      {"07:05:03.40", 2550340},
-      {"24:00:00", std::nullopt},
-      {"12:60:00", std::nullopt},
-      {"12:00:60", std::nullopt},
-      {"7:05:03", std::nullopt},
-      {"07:05:03.4", std::nullopt},
-      {"07:05:03.", std::nullopt},
-      {"07-05-03", std::nullopt},
-      {"aa:bb:cc", std::nullopt},
-      {"", std::nullopt},
-  };
-  for (const TimeCase& c : cases) {
-    SCOPED_TRACE(c.text);
-    EXPECT_EQ(parseTimeOfDay(c.text), c.centis);
-  }
-}
-
-struct PressCase {
-  const char* name;
-  ScriptKey key;
-  std::string numLockOff;  // key text with NumLock off ("-" for none)
-  std::string numLockOn;
-  std::uint8_t scan;
-};
-
-std::string ext(char scan) {
-  return std::string{'\0', scan};
-}
-
-TEST(KeyScript, KeyPressForEveryKey) {
-  using K = ScriptKey::Kind;
-  const PressCase cases[] = {
-      {"Esc", {K::Esc}, "\x1b", "\x1b", 0x01},
-      {"Enter", {K::Enter}, "\r", "\r", 0x1c},
-      {"Backspace", {K::Backspace}, "\b", "\b", 0x0e},
-      {"Tab", {K::Tab}, "\t", "\t", 0x0f},
-      {"Space", {K::Space}, " ", " ", 0x39},
-      {"Up", {K::Up}, ext('H'), ext('H'), 0x48},
-      {"Down", {K::Down}, ext('P'), ext('P'), 0x50},
-      {"Left", {K::Left}, ext('K'), ext('K'), 0x4b},
-      {"Right", {K::Right}, ext('M'), ext('M'), 0x4d},
-      {"Home", {K::Home}, ext('G'), ext('G'), 0x47},
-      {"End", {K::End}, ext('O'), ext('O'), 0x4f},
-      {"PgUp", {K::PgUp}, ext('I'), ext('I'), 0x49},
-      {"PgDn", {K::PgDn}, ext('Q'), ext('Q'), 0x51},
-      {"KP0", {K::Keypad, 0, 0}, ext('\x52'), "0", 0x52},
-      {"KP1", {K::Keypad, 0, 1}, ext('\x4f'), "1", 0x4f},
-      {"KP2", {K::Keypad, 0, 2}, ext('\x50'), "2", 0x50},
-      {"KP3", {K::Keypad, 0, 3}, ext('\x51'), "3", 0x51},
-      {"KP4", {K::Keypad, 0, 4}, ext('\x4b'), "4", 0x4b},
-      {"KP5", {K::Keypad, 0, 5}, "-", "5", 0x4c},
-      {"KP6", {K::Keypad, 0, 6}, ext('\x4d'), "6", 0x4d},
-      {"KP7", {K::Keypad, 0, 7}, ext('\x47'), "7", 0x47},
-      {"KP8", {K::Keypad, 0, 8}, ext('\x48'), "8", 0x48},
-      {"KP9", {K::Keypad, 0, 9}, ext('\x49'), "9", 0x49},
-      {"F1", {K::F, 0, 1}, ext('\x3b'), ext('\x3b'), 0x3b},
-      {"F2", {K::F, 0, 2}, ext('\x3c'), ext('\x3c'), 0x3c},
-      {"F10", {K::F, 0, 10}, ext('\x44'), ext('\x44'), 0x44},
-      {"F11", {K::F, 0, 11}, ext('\x85'), ext('\x85'), 0x85},
-      {"F12", {K::F, 0, 12}, ext('\x86'), ext('\x86'), 0x86},
-      {"a", {K::Char, 'a'}, "a", "a", 0x1e},
-      {"A as written", {K::Char, 'A'}, "A", "A", 0x1e},
-      {"1 of the digit row", {K::Char, '1'}, "1", "1", 0x02},
-      {"0 of the digit row", {K::Char, '0'}, "0", "0", 0x0b},
-      {"6 of the digit row", {K::Char, '6'}, "6", "6", 0x07},
-      {"!", {K::Char, '!'}, "!", "!", 0x02},
-      {"=", {K::Char, '='}, "=", "=", 0x0d},
-      {"q", {K::Char, 'q'}, "q", "q", 0x10},
-      {"]", {K::Char, ']'}, "]", "]", 0x1b},
-      {"~", {K::Char, '~'}, "~", "~", 0x29},
-      {"backslash", {K::Char, '\\'}, "\\", "\\", 0x2b},
-      {"m", {K::Char, 'm'}, "m", "m", 0x32},
-      {"?", {K::Char, '?'}, "?", "?", 0x35},
-      {"a code page byte", {K::Char, '\x82'}, "\x82", "\x82", 0},
-      {"Esc as a character", {K::Char, '\x1b'}, "\x1b", "\x1b", 0x01},
-      {"Enter as a character", {K::Char, '\r'}, "\r", "\r", 0x1c},
-  };
-  for (const PressCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    ShiftState off, on;
-    off.capsLock = true;  // a lock that changes no key text
-    on.numLock = true;
-    on.leftShift = true;
-    const std::optional<KeyPress> pressOff = keyPressFor(c.key, off);
-    const std::optional<KeyPress> pressOn = keyPressFor(c.key, on);
-    ASSERT_TRUE(pressOn);
-    EXPECT_EQ(pressOn->text, c.numLockOn);
-    EXPECT_EQ(pressOn->scanCode, c.scan);
-    EXPECT_EQ(pressOn->state, on);
-    if (c.numLockOff == "-") {
-      EXPECT_FALSE(pressOff);
-    } else {
-      ASSERT_TRUE(pressOff);
-      EXPECT_EQ(pressOff->text, c.numLockOff);
-      EXPECT_EQ(pressOff->scanCode, c.scan);
-      EXPECT_EQ(pressOff->state, off);
-    }
-  }
-}
-
-ScriptEvent keyEvent(ScriptKey key) {
-  ScriptEvent e;
-  e.key = key;
-  return e;
-}
-
-ScriptEvent otherEvent(ScriptEvent::Kind kind, std::string path = "") {
-  ScriptEvent e;
-  e.kind = kind;
-  e.path = std::move(path);
-  return e;
-}
-
-TEST(KeyScriptWriter, RecordedGameReadsBackTheSame) {
-  using K = ScriptKey::Kind;
-  ScriptEvent numLock = otherEvent(ScriptEvent::Kind::SetLock);
-  numLock.lock = Lock::Num;
-  numLock.on = true;
-  ScriptEvent scroll = numLock;
-  scroll.lock = Lock::Scroll;
-  scroll.on = false;
-  ScriptEvent alt = otherEvent(ScriptEvent::Kind::SetModifier);
-  alt.modifier = Modifier::Alt;
-  alt.on = true;
-  ScriptEvent shift = alt;
-  shift.modifier = Modifier::Shift;
-  shift.on = false;
-  const std::vector<std::pair<std::int64_t, ScriptEvent>> recorded = {
-      {0, numLock},
-      {1, keyEvent({K::Char, 'a'})},
-      {999'999, keyEvent({K::Char, '#'})},
-      {1'000'000, keyEvent({K::Char, '"'})},
-      {1'000'001, keyEvent({K::Space})},
-      {2'500'000, keyEvent({K::Char, '+'})},
-      {2'500'000, keyEvent({K::Char, '@'})},
-      {3'000'000, keyEvent({K::Keypad, 0, 6})},
-      {3'100'000, keyEvent({K::F, 0, 12})},
-      {4'000'000, keyEvent({K::Esc})},
-      {4'000'000, keyEvent({K::Enter})},
-      {4'000'000, keyEvent({K::Backspace})},
-      {4'000'000, keyEvent({K::Tab})},
-      {4'000'000, keyEvent({K::Up})},
-      {4'000'000, keyEvent({K::Right})},
-      {4'000'000, keyEvent({K::Home})},
-      {4'000'000, keyEvent({K::PgDn})},
-      {4'000'000, keyEvent({K::Char, '\xfe'})},
-      {5'000'000, scroll},
-      {5'000'000, alt},
-      {5'000'000, shift},
-      {6'000'000, otherEvent(ScriptEvent::Kind::Screenshot, "a shot \"1\".png")},
-      {6'000'000, otherEvent(ScriptEvent::Kind::Text, "#dump.txt")},
-      {6'000'000, otherEvent(ScriptEvent::Kind::Text, "dump\r")},
-      {86'399'999'999, otherEvent(ScriptEvent::Kind::Quit)},
-  };
-  KeyScriptWriter writer(123456789, 12 * 360000 + 5);
-  for (const auto& [micros, event] : recorded) writer.add(micros, event);
-  const KeyScript script = parseKeyScript(writer.text(), "recorded");
-
-  EXPECT_EQ(script.seed, 123456789u);
-  EXPECT_EQ(script.startCentis, 12 * 360000 + 5);
-  ASSERT_EQ(script.events.size(), recorded.size());
-  for (std::size_t i = 0; i < recorded.size(); ++i) {
-    SCOPED_TRACE("event " + std::to_string(i));
-    const ScriptEvent& got = script.events[i];
-    ScriptEvent want = recorded[i].second;
-    want.when = When::At;
-    want.seconds = static_cast<double>(recorded[i].first) / 1e6;
-    EXPECT_EQ(std::llround(got.seconds * 1e6), recorded[i].first);
-    EXPECT_EQ(show(got), show(want));
-    EXPECT_EQ(got.key.ch, want.key.ch);
-  }
-}
-
-TEST(KeyScriptWriter, WritesMicrosecondTimes) {
-  KeyScriptWriter writer(7, 0);
-  writer.add(12'345'678, keyEvent({ScriptKey::Kind::Keypad, 0, 6}));
-  writer.add(12'400'000, keyEvent({ScriptKey::Kind::Char, ' '}));
-  writer.add(12'400'001, keyEvent({ScriptKey::Kind::Char, '#'}));
-  const std::string text = writer.text();
-  EXPECT_NE(text.find("\nseed 7\nstart 00:00:00.00\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("\n@12.345678 KP6\n@12.400000 Space\n@12.400001 \"#\"\n"), std::string::npos)
-      << text;
-}
-
-TEST(KeyScriptWriter, NamesTheKeyLayoutWhenGiven) {
-  const struct {
-    std::optional<bool> classicKeys;
-    const char* line;
-  } cases[] = {{true, "keys classic\n"}, {false, "keys modern\n"}, {std::nullopt, nullptr}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.line ? c.line : "no layout");
-    KeyScriptWriter writer(7, 0, c.classicKeys);
-    writer.add(1'000'000, keyEvent({ScriptKey::Kind::Up}));
-    const std::string text = writer.text();
-    EXPECT_EQ(text.find("keys") != std::string::npos, c.line != nullptr) << text;
-    const KeyScript script = parseKeyScript(text, "recorded");
-    EXPECT_EQ(script.classicKeys, c.classicKeys);
-    EXPECT_EQ(script.seed, 7u);
-    EXPECT_EQ(script.events.size(), 1u);
-  }
-}
-
-// A recorded practice game names its level, so that its replay starts there too.
-TEST(KeyScriptWriter, NamesThePracticeLevelWhenGiven) {
-  for (const std::optional<int> level : {std::optional<int>(3), std::optional<int>()}) {
-    KeyScriptWriter writer(7, 0, false, level);
-    const std::string text = writer.text();
-    EXPECT_EQ(text.find("\nlevel 3\n") != std::string::npos, level.has_value()) << text;
-    EXPECT_EQ(parseKeyScript(text, "recorded").practiceLevel, level);
-  }
-}
-
-TEST(KeyScriptWriter, RefusesAKeyNoScriptCanType) {
-  KeyScriptWriter writer(7, 0);
-  EXPECT_THROW(writer.add(1, keyEvent({ScriptKey::Kind::Char, '\x01'})), std::invalid_argument);
 }
 
 TEST(KeyScript, LoadNamesTheFile) {

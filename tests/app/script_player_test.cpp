@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 #include "support/test_game.h"
 
 namespace hoplark {
@@ -56,7 +56,7 @@ TEST(ScriptPlayer, TimedKeyArrivesDuringBusyWork) {
 
 TEST(ScriptPlayer, IdleEventsComeOnlyAtKeyWaitsWithAnEmptyBuffer) {
   TestGame t("idle a\nidle b\n");
-  Machine& m = t.machine;
+  MachinePort& m = t.machine;
   while (m.now() < 1'000'000) EXPECT_EQ(m.pollKey(false), "");  // plain polls: nothing
   t.type("z");
   EXPECT_EQ(m.pollKey(true), "z");  // the buffer was not empty at this wait

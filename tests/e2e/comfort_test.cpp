@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/dumps.h"
+#include "app/picture_files.h"
 #include "support/x_session.h"
 
 namespace hoplark {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/key_script.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
+#include "machine/pc_key.h"
 #include "support/test_game.h"
 
 namespace hoplark {
@@ -15,7 +15,7 @@ namespace {
 
 using testing::testConfig;
 using testing::TestGame;
-using K = ScriptKey::Kind;
+using K = PcKey::Kind;
 
 MachineConfig layout(bool classic) {
   MachineConfig config = testConfig();
@@ -34,7 +34,7 @@ std::string ext(char scan) {
 }
 
 // What pollKey gives for one press; "-" when the press gives no key text at all.
-std::string polled(bool classic, const ScriptKey& key, const ShiftState& state) {
+std::string polled(bool classic, const PcKey& key, const ShiftState& state) {
   TestGame t("", layout(classic));
   const std::optional<KeyPress> press = keyPressFor(key, state);
   if (!press) return "-";
@@ -44,7 +44,7 @@ std::string polled(bool classic, const ScriptKey& key, const ShiftState& state) 
 
 struct LayoutCase {
   const char* name;
-  ScriptKey key;
+  PcKey key;
   bool numLockOn;
   std::string modern, classic;
 };

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 #include "support/screen_cells.h"
 #include "support/test_game.h"
 
@@ -32,7 +32,7 @@ std::string shown(std::string row) {
 
 struct LineInput : ::testing::Test {
   TestGame t{"", ::hoplark::testing::testConfig(), 1};
-  Machine& m = t.machine;
+  MachinePort& m = t.machine;
 
   void SetUp() override { m.openScreen(); }
   void press(const std::string& key) { m.keyboard().press(KeyPress{key, 0, {}}); }

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 #include "machine/program_end.h"
 #include "support/test_game.h"
 
@@ -16,7 +16,7 @@ using testing::TestGame;
 
 TEST(MachineClock, OperationsCostTheirModelTime) {
   TestGame t;
-  Machine& m = t.machine;
+  MachinePort& m = t.machine;
   m.emptyLoop(500);
   EXPECT_EQ(m.now(), 10000);
   m.emptyLoop(0.7f);  // below 1: no count at all
@@ -43,7 +43,7 @@ TEST(MachineClock, SecondsSinceMidnightStepsInHundredthsAndWraps) {
   MachineConfig config = testConfig();
   config.startCentis = 8640000 - 150;  // 23:59:58.50
   TestGame t("", config);
-  Machine& m = t.machine;
+  MachinePort& m = t.machine;
   EXPECT_FLOAT_EQ(m.secondsSinceMidnight(), 86398.5f);
   m.emptyLoop(499);  // 9.98 ms: not yet a hundredth more
   EXPECT_FLOAT_EQ(m.secondsSinceMidnight(), 86398.5f);
@@ -55,7 +55,7 @@ TEST(MachineClock, SecondsSinceMidnightStepsInHundredthsAndWraps) {
 
 struct EventFixture : ::testing::Test {
   TestGame t;
-  Machine& m = t.machine;
+  MachinePort& m = t.machine;
   std::vector<std::int64_t> runs;
   void define() {
     m.definePeriodicEvent(10, [this] { runs.push_back(m.now()); });
@@ -142,7 +142,7 @@ TEST(MachineClock, KeyEndsSleepOrKeyAndStaysForPollKey) {
 
 TEST(MachineFrames, WaitFrameAdvancesToEachFrameBoundary) {
   TestGame t;
-  Machine& m = t.machine;
+  MachinePort& m = t.machine;
   m.openScreen();
   m.waitFrame();
   EXPECT_EQ(m.now(), 14268);  // 1 / 70.086 s
@@ -157,7 +157,7 @@ TEST(MachineFrames, WaitFrameAdvancesToEachFrameBoundary) {
 
 TEST(MachineFrames, TheLastPictureIsPresentedWhenTheProgramEnds) {
   TestGame t;
-  Machine& m = t.machine;
+  MachinePort& m = t.machine;
   m.openScreen();
   m.waitFrame();
   const std::int64_t before = m.framesPresented();

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/wav_file.h"
-#include "game/effects/sounds.h"
-#include "machine/machine.h"
+#include "game/effects/tune_catalogue.h"
+#include "machine/machine_port.h"
 #include "support/test_game.h"
 
 namespace hoplark {
@@ -28,7 +28,7 @@ std::string repeated(const std::string& text, int times) {
 
 struct MachineSound : ::testing::Test {
   TestGame t;
-  Machine& m = t.machine;
+  MachinePort& m = t.machine;
   Speaker& speaker = m.speaker();
   const std::vector<Speaker::Scheduled>& history() { return speaker.history(); }
 };
@@ -67,7 +67,7 @@ TEST(MachineSoundQueue, AFullQueueMakesTheCallWaitForRoom) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.notes));
     TestGame t;
-    Machine& m = t.machine;
+    MachinePort& m = t.machine;
     m.playMusic(std::string(c.mode) + " ML T255 L64" + repeated("C", c.notes));
     const auto& h = m.speaker().history();
     ASSERT_EQ(h.size(), static_cast<std::size_t>(c.notes));
@@ -162,7 +162,7 @@ TEST(MachineSoundWav, TheSpeakersSamplesReachTheWavFileAsModelTimePasses) {
   MachineConfig config = testConfig(folder);
   config.synthesize = true;
   HeadlessHost host(HeadlessOptions{parseKeyScript("", "test"), 30, &wav});
-  Machine m(host, config);
+  MachinePort m(host, config);
   m.playMusic("T120 L4 ML C");
   m.flushAudio();
   ASSERT_TRUE(wav.close());

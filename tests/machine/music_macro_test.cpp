@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 
 namespace hoplark {
 namespace {

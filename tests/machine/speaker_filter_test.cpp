@@ -9,7 +9,7 @@
 #include <iostream>
 #include <vector>
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "machine/speaker.h"
 #include "support/sound_measures.h"
 

@@ -69,8 +69,8 @@ struct FaultCase {
 
 GameState soundState() {
   GameState s;
-  s.playerCol = 20, s.playerRow = 17, s.playerPx = 160, s.playerPy = 136;
-  s.lives = 6, s.bonus = 700, s.itemsTotal = 16, s.itemsTaken = 3;
+  s.figure.col = 20, s.figure.row = 17, s.figure.px = 160, s.figure.py = 136;
+  s.lives = 6, s.bonus = 700, s.level.itemsTotal = 16, s.level.itemsTaken = 3;
   return s;
 }
 
@@ -81,19 +81,20 @@ const FaultCase kFaults[] = {
      "bonus not a hundred from 0 to 1000"},
     {"BonusAboveAThousand", [](GameState& s) { s.bonus = 1100; }, false,
      "bonus not a hundred from 0 to 1000"},
-    {"MoreItemsTakenThanCounted", [](GameState& s) { s.itemsTaken = 17; }, false,
+    {"MoreItemsTakenThanCounted", [](GameState& s) { s.level.itemsTaken = 17; }, false,
      "items taken outside 0 to the items counted"},
-    {"ColumnZero", [](GameState& s) { s.playerCol = 0; }, false, "figure's cell outside the grid"},
-    {"RowAboveTheGrid", [](GameState& s) { s.playerRow = 0, s.playerPy = 16; }, false,
+    {"ColumnZero", [](GameState& s) { s.figure.col = 0; }, false, "figure's cell outside the grid"},
+    {"RowAboveTheGrid", [](GameState& s) { s.figure.row = 0, s.figure.py = 16; }, false,
      "figure's cell outside the grid"},
-    {"RestingOffItsCell", [](GameState& s) { s.playerPx = 163; }, true,
+    {"RestingOffItsCell", [](GameState& s) { s.figure.px = 163; }, true,
      "figure at rest off its cell"},
-    {"MovingBetweenCells", [](GameState& s) { s.playerPx = 163; }, false, nullptr},
-    {"BoxPastTheRightEdge", [](GameState& s) { s.playerCol = 40, s.playerPx = 320; }, true,
+    {"MovingBetweenCells", [](GameState& s) { s.figure.px = 163; }, false, nullptr},
+    {"BoxPastTheRightEdge", [](GameState& s) { s.figure.col = 40, s.figure.px = 320; }, true,
      "figure's box off the screen"},
-    {"RestingAtTheTopRow", [](GameState& s) { s.playerRow = 1, s.playerPy = 8; }, true,
+    {"RestingAtTheTopRow", [](GameState& s) { s.figure.row = 1, s.figure.py = 8; }, true,
      "figure's box off the screen"},
-    {"JumpCutAtTheTopEdge", [](GameState& s) { s.playerRow = 1, s.playerPy = 8; }, false, nullptr},
+    {"JumpCutAtTheTopEdge", [](GameState& s) { s.figure.row = 1, s.figure.py = 8; }, false,
+     nullptr},
 };
 
 TEST(SoakTest, StateChecksNameEachBrokenRule) {

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "app/dumps.h"
+#include "app/picture_files.h"
 
 namespace hoplark::testing {
 

@@ -2,12 +2,14 @@
 
 #include <exception>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "game/flow/level_data.h"
 #include "game/flow/sequence.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 #include "support/soak_scores.h"
-#include "support/stderr_capture.h"
+#include "support/test_game.h"
 
 namespace hoplark::testing {
 
@@ -42,22 +44,22 @@ MachineConfig machineConfig(std::mt19937& random, bool exactRoute,
 }
 
 // Runs the game to its end; a stop by a service is a finding.
-int runWhole(Game& game, SoakWatch& watch) {
+int runWhole(Game& game, const MachinePort& machine, SoakWatch& watch) {
   try {
     runGame(game);
   } catch (const ProgramEnd& end) {
     return end.status;
   } catch (const FatalError& error) {
-    watch.fail(game.m.now(), std::string("the game stopped with \"") + error.what() + "\"");
+    watch.fail(machine.now(), std::string("the game stopped with \"") + error.what() + "\"");
   } catch (const std::exception& error) {
-    watch.fail(game.m.now(), std::string("the game threw: ") + error.what());
+    watch.fail(machine.now(), std::string("the game threw: ") + error.what());
   }
   return kExitFatal;
 }
 
 // The ending, told by what it left: the farewell on row 12, the dark green of colour 2 after the
 // game-over flash, or the won screen seen on the way; exactly one of them, and the state to match.
-std::optional<Ending> endingOf(const Machine& m, const GameState& s, const SoakHost& host,
+std::optional<Ending> endingOf(const MachinePort& m, const GameState& s, const SoakHost& host,
                                const SoakWatch& watch, std::vector<std::string>& faults) {
   const std::string dump = m.screen().textDump();
   const bool farewell = textRow(dump, 12).find("Buh-Bye!") != std::string_view::npos;
@@ -82,8 +84,9 @@ std::optional<Ending> endingOf(const Machine& m, const GameState& s, const SoakH
     if (s.lives > 0) faults.push_back("game over with lives left");
     return Ending::GameOver;
   }
-  if (watch.levelsCleared() + watch.levelsSkipped() != 4 || s.levelDataCursor != kLevelDataItems) {
-    faults.push_back("won without four levels done");
+  if (watch.levelsCleared() + watch.levelsSkipped() != kLevelCount ||
+      s.level.dataCursor != kLevelDataItems) {
+    faults.push_back("won without all " + std::to_string(kLevelCount) + " levels done");
   }
   return Ending::Won;
 }
@@ -127,18 +130,18 @@ SoakGameResult playSoakGame(std::uint32_t seed, const std::filesystem::path& fol
   SoakPlayer player(seed, result.profile);
   SoakWatch watch;
   SoakHost host(player, watch, options.limits);
-  Machine machine(host, machineConfig(random, exactRoute, folder));
+  // A game that reads and writes only its own files should report nothing.
+  std::vector<std::string> reports;
+  MachinePort machine(host, keepingReports(machineConfig(random, exactRoute, folder), reports));
   Game game{machine, {}};
   host.attach(game.s);
-  // A game that reads and writes only its own files should report nothing on standard error.
-  StderrCapture errors;
-  const int status = runWhole(game, watch);
+  const int status = runWhole(game, machine, watch);
 
   std::vector<std::string> faults;
   if (status != kExitEnded && status != kExitFatal) {
     faults.push_back("exit status " + std::to_string(status));
   }
-  for (const std::string& line : errors.lines()) faults.push_back("the game reported: " + line);
+  for (const std::string& line : reports) faults.push_back("the game reported: " + line);
   if (status == kExitEnded) result.ending = endingOf(machine, game.s, host, watch, faults);
   const bool wroteRecord = host.sawNamePrompt() && result.ending != Ending::Quit;
   for (std::string& fault :

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 
 namespace hoplark::testing {
 
@@ -30,7 +30,7 @@ std::string_view textRow(std::string_view dump, int row) {
 SoakHost::SoakHost(SoakPlayer& player, SoakWatch& watch, SoakLimits limits)
     : player_(player), watch_(watch), limits_(limits) {}
 
-void SoakHost::sync(Machine& machine, SyncPoint point) {
+void SoakHost::sync(MachinePort& machine, SyncPoint point) {
   if (!state_) return;
   // The countdown runs from the first level start until a game over or a won game; only the play
   // loop waits for keys while it runs.
@@ -45,7 +45,7 @@ void SoakHost::sync(Machine& machine, SyncPoint point) {
   }
 }
 
-void SoakHost::checkLimits(const Machine& machine, bool playing) {
+void SoakHost::checkLimits(const MachinePort& machine, bool playing) {
   if (playing && !leftAtLimit_ && machine.now() >= limits_.leaveAfterMicros) {
     leftAtLimit_ = true;
     player_.leave();
@@ -60,7 +60,7 @@ void SoakHost::checkLimits(const Machine& machine, bool playing) {
   }
 }
 
-void SoakHost::keyWait(Machine& machine, bool playing) {
+void SoakHost::keyWait(MachinePort& machine, bool playing) {
   if (!queued_.empty() && queuedForPlay_ != playing) queued_.clear();
   if (queued_.empty()) {
     queuedForPlay_ = playing;
@@ -83,7 +83,7 @@ void SoakHost::keyWait(Machine& machine, bool playing) {
 
 // Outside the play loop the screen tells where the game waits: the speed prompt, a name prompt
 // under the cursor, or a screen that any key ends.
-void SoakHost::planScreenKeys(const Machine& machine) {
+void SoakHost::planScreenKeys(const MachinePort& machine) {
   const Screen& screen = machine.screen();
   const std::string dump = screen.textDump();
   if (dump.find(kWonText) != std::string::npos) sawWon_ = true;
@@ -99,7 +99,7 @@ void SoakHost::planScreenKeys(const Machine& machine) {
   queued_.assign(keys.begin(), keys.end());
 }
 
-void SoakHost::press(Machine& machine, const SoakKey& key) {
+void SoakHost::press(MachinePort& machine, const SoakKey& key) {
   ShiftState state;
   state.numLock = key.numLock;
   if (const auto press = keyPressFor(key.key, state)) machine.keyboard().press(*press);

@@ -32,7 +32,7 @@ class SoakHost : public Host {
   SoakHost(SoakPlayer& player, SoakWatch& watch, SoakLimits limits);
   // The state to watch; set once the Game exists.
   void attach(const GameState& s) { state_ = &s; }
-  void sync(Machine& machine, SyncPoint point) override;
+  void sync(MachinePort& machine, SyncPoint point) override;
 
   bool sawWonScreen() const { return sawWon_; }
   bool sawNamePrompt() const { return sawNamePrompt_; }
@@ -40,10 +40,10 @@ class SoakHost : public Host {
   std::int64_t playKeys() const { return playKeys_; }
 
  private:
-  void keyWait(Machine& machine, bool playing);
-  void planScreenKeys(const Machine& machine);
-  void press(Machine& machine, const SoakKey& key);
-  void checkLimits(const Machine& machine, bool playing);
+  void keyWait(MachinePort& machine, bool playing);
+  void planScreenKeys(const MachinePort& machine);
+  void press(MachinePort& machine, const SoakKey& key);
+  void checkLimits(const MachinePort& machine, bool playing);
 
   SoakPlayer& player_;
   SoakWatch& watch_;

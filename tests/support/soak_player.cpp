@@ -40,13 +40,13 @@ constexpr std::int64_t kRouteGapMicros = 100000;
 const std::string kDigits[] = {"6", "4", "8", "2", "7", "9"};
 
 SoakKey charKey(char c) {
-  return {ScriptKey{ScriptKey::Kind::Char, c, 0}, false};
+  return {PcKey{PcKey::Kind::Char, c, 0}, false};
 }
 SoakKey escKey(bool numLock) {
-  return {ScriptKey{ScriptKey::Kind::Esc, 0, 0}, numLock};
+  return {PcKey{PcKey::Kind::Esc, 0, 0}, numLock};
 }
-SoakKey namedKey(ScriptKey::Kind kind) {
-  return {ScriptKey{kind, 0, 0}, false};
+SoakKey namedKey(PcKey::Kind kind) {
+  return {PcKey{kind, 0, 0}, false};
 }
 
 // Speeds typed at the prompt: mostly quick ones, some slow, some the prompt refuses.
@@ -62,8 +62,8 @@ constexpr TypedSpeed kSpeeds[] = {
 
 std::vector<SoakKey> typed(std::string_view text) {
   std::vector<SoakKey> keys;
-  for (char c : text) keys.push_back(c == '\b' ? namedKey(ScriptKey::Kind::Backspace) : charKey(c));
-  keys.push_back(namedKey(ScriptKey::Kind::Enter));
+  for (char c : text) keys.push_back(c == '\b' ? namedKey(PcKey::Kind::Backspace) : charKey(c));
+  keys.push_back(namedKey(PcKey::Kind::Enter));
   return keys;
 }
 
@@ -108,8 +108,8 @@ std::int64_t SoakPlayer::gapMicros() const {
 // The route holds while level 1 is played with every life; a death or its end leaves it.
 void SoakPlayer::checkRoute(const GameState& s) {
   if (!onRoute_) return;
-  if (!routeCursor_) routeCursor_ = s.levelDataCursor;
-  if (s.lives < 6 || s.levelDataCursor != *routeCursor_ || routeNext_ >= route_.size()) {
+  if (!routeCursor_) routeCursor_ = s.level.dataCursor;
+  if (s.lives < 6 || s.level.dataCursor != *routeCursor_ || routeNext_ >= route_.size()) {
     onRoute_ = false;
   }
 }
@@ -146,7 +146,7 @@ SoakPress SoakPlayer::playKey(const GameState& s) {
 // A digit from the top row, or from the keypad with NumLock on.
 SoakKey SoakPlayer::moveKey(const std::string& digit) {
   if (unit() < 0.7) return charKey(digit[0]);
-  return {ScriptKey{ScriptKey::Kind::Keypad, 0, digit[0] - '0'}, true};
+  return {PcKey{PcKey::Kind::Keypad, 0, digit[0] - '0'}, true};
 }
 
 // Keys the play loop does not accept: a lower-case "n", letters, Space, the keypad without
@@ -158,11 +158,11 @@ SoakKey SoakPlayer::ignoredKey() {
     case 1:
       return charKey('x');
     case 2:
-      return namedKey(ScriptKey::Kind::Space);
+      return namedKey(PcKey::Kind::Space);
     case 3:
-      return {ScriptKey{ScriptKey::Kind::Keypad, 0, static_cast<int>(1 + random_() % 9)}, false};
+      return {PcKey{PcKey::Kind::Keypad, 0, static_cast<int>(1 + random_() % 9)}, false};
     case 4:
-      return {ScriptKey{ScriptKey::Kind::F, 0, static_cast<int>(1 + random_() % 12)}, false};
+      return {PcKey{PcKey::Kind::F, 0, static_cast<int>(1 + random_() % 12)}, false};
     default:
       return charKey('5');
   }
@@ -234,13 +234,13 @@ SoakKey SoakPlayer::anyKey() {
   if (onRoute_) return charKey('x');
   switch (random_() % 5) {
     case 0:
-      return namedKey(ScriptKey::Kind::Space);
+      return namedKey(PcKey::Kind::Space);
     case 1:
-      return namedKey(ScriptKey::Kind::Enter);
+      return namedKey(PcKey::Kind::Enter);
     case 2:
       return escKey(true);
     case 3:
-      return {ScriptKey{ScriptKey::Kind::F, 0, 1}, false};
+      return {PcKey{PcKey::Kind::F, 0, 1}, false};
     default:
       return charKey(static_cast<char>('a' + random_() % 26));
   }

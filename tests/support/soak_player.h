@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "app/key_script.h"
 #include "game/core/game_state.h"
+#include "machine/pc_key.h"
 
 namespace hoplark::testing {
 
@@ -28,7 +28,7 @@ std::string_view profileName(SoakProfile profile);
 
 // A key and the NumLock state it is pressed under (every other lock and shift is off).
 struct SoakKey {
-  ScriptKey key;
+  PcKey key;
   bool numLock = false;
 };
 

@@ -6,7 +6,7 @@
 
 #include "game/score/score_file.h"
 #include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 
 namespace hoplark::testing {
 
@@ -34,7 +34,7 @@ struct FileMachine {
           return config;
         }()) {}
   HeadlessHost host;
-  Machine machine;
+  MachinePort machine;
 };
 
 // Fifteen entries in no order, the best between 0 and 300 000, so that some games set a record.

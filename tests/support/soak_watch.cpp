@@ -29,10 +29,10 @@ bool boxOnScreen(float px, float py, bool atRest) {
 
 std::string describe(const GameState& s) {
   std::ostringstream out;
-  out << "cell (" << s.playerCol << ", " << s.playerRow << ") pixel (" << s.playerPx << ", "
-      << s.playerPy << ") jumpState " << s.jumpState << " items " << s.itemsTaken << "/"
-      << s.itemsTotal << " lives " << s.lives << " bonus " << s.bonus << " score " << s.score
-      << " level data at " << s.levelDataCursor;
+  out << "cell (" << s.figure.col << ", " << s.figure.row << ") pixel (" << s.figure.px << ", "
+      << s.figure.py << ") jumpState " << s.jumpState << " items " << s.level.itemsTaken << "/"
+      << s.level.itemsTotal << " lives " << s.lives << " bonus " << s.bonus << " score " << s.score
+      << " level data at " << s.level.dataCursor;
   return out.str();
 }
 
@@ -44,18 +44,20 @@ std::vector<std::string> stateFaults(const GameState& s, bool levelDrawn, bool a
   if (!within(s.bonus, 0, 1000) || std::fmod(s.bonus, 100.0f) != 0) {
     faults.push_back("bonus not a hundred from 0 to 1000");
   }
-  if (s.itemsTaken < 0 || s.itemsTaken > s.itemsTotal || !whole(s.itemsTaken)) {
+  if (s.level.itemsTaken < 0 || s.level.itemsTaken > s.level.itemsTotal ||
+      !whole(s.level.itemsTaken)) {
     faults.push_back("items taken outside 0 to the items counted");
   }
   if (!levelDrawn) return faults;
-  if (!within(s.playerCol, 1, 40) || !within(s.playerRow, 1, 25) || !whole(s.playerCol) ||
-      !whole(s.playerRow)) {
+  if (!within(s.figure.col, 1, 40) || !within(s.figure.row, 1, 25) || !whole(s.figure.col) ||
+      !whole(s.figure.row)) {
     faults.push_back("figure's cell outside the grid");
   }
-  if (atRest && (s.playerPx != s.playerCol * 8 || s.playerPy != s.playerRow * 8)) {
+  if (atRest && (s.figure.px != s.figure.col * 8 || s.figure.py != s.figure.row * 8)) {
     faults.push_back("figure at rest off its cell");
   }
-  if (!boxOnScreen(s.playerPx, s.playerPy, atRest)) faults.push_back("figure's box off the screen");
+  if (!boxOnScreen(s.figure.px, s.figure.py, atRest))
+    faults.push_back("figure's box off the screen");
   return faults;
 }
 
@@ -72,12 +74,12 @@ void SoakWatch::observe(std::int64_t now, const GameState& s, bool playing, bool
   if (!started_) {
     started_ = true;
     lives_ = s.lives;
-    cursor_ = s.levelDataCursor;
+    cursor_ = s.level.dataCursor;
   }
   // Level data read after the first level was drawn: the level before it was done.
-  if (s.levelDataCursor != cursor_) {
+  if (s.level.dataCursor != cursor_) {
     if (levelDrawn_) levelRead(now, s);
-    cursor_ = s.levelDataCursor;
+    cursor_ = s.level.dataCursor;
   }
   levelDrawn_ = levelDrawn_ || playing;
   if (s.score != score_) scoreChanged(now, s);
@@ -95,7 +97,7 @@ void SoakWatch::observe(std::int64_t now, const GameState& s, bool playing, bool
 void SoakWatch::levelRead(std::int64_t now, const GameState& s) {
   if (s.lastKey == kLevelDoneKey) {
     ++skipped_;
-  } else if (s.itemsTaken == s.itemsTotal) {
+  } else if (s.level.itemsTaken == s.level.itemsTotal) {
     ++cleared_;
   } else {
     fail(now, "a level ended with items left and without \"N\": " + describe(s));
@@ -105,8 +107,8 @@ void SoakWatch::levelRead(std::int64_t now, const GameState& s) {
 // A level done adds its items taken and its bonus; a bonus tick may come before the check.
 void SoakWatch::scoreChanged(std::int64_t now, const GameState& s) {
   const float added = s.score - score_;
-  const bool done = s.lastKey == kLevelDoneKey || s.itemsTaken == s.itemsTotal;
-  const float expected = s.itemsTaken + s.bonus;
+  const bool done = s.lastKey == kLevelDoneKey || s.level.itemsTaken == s.level.itemsTotal;
+  const float expected = s.level.itemsTaken + s.bonus;
   if (!done || (added != expected && added != expected + 100)) {
     std::ostringstream out;
     out << "score changed by " << added << " where a level done adds " << expected << ": "

@@ -10,7 +10,7 @@
 #include "game/core/game_state.h"
 #include "game/flow/sequence.h"
 #include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 
 namespace hoplark::testing {
 
@@ -22,12 +22,22 @@ inline MachineConfig testConfig(const std::filesystem::path& folder = ".") {
   return config;
 }
 
+// The game's messages kept in `reports`, unless the config sends them elsewhere.
+inline MachineConfig keepingReports(MachineConfig config, std::vector<std::string>& reports) {
+  if (!config.report) {
+    config.report = [&reports](std::string_view message) { reports.emplace_back(message); };
+  }
+  return config;
+}
+
 struct TestGame {
   explicit TestGame(const std::string& script = "", MachineConfig config = testConfig(),
                     double idleExitSeconds = 30)
       : host(HeadlessOptions{parseKeyScript(script, "test script"), idleExitSeconds, nullptr}),
-        machine(host, std::move(config)),
+        machine(host, keepingReports(std::move(config), reports)),
         game{machine, {}} {}
+  TestGame(const TestGame&) = delete;
+  TestGame& operator=(const TestGame&) = delete;
 
   // Runs the whole game from start-up; returns the exit status.
   int run() {
@@ -58,7 +68,7 @@ struct TestGame {
   // Presses the keys of a text with every lock and shift off, as a script's keys are pressed.
   void type(std::string_view text) {
     for (char c : text) {
-      if (auto press = keyPressFor(ScriptKey{ScriptKey::Kind::Char, c, 0}, {})) {
+      if (auto press = keyPressFor(PcKey{PcKey::Kind::Char, c, 0}, {})) {
         machine.keyboard().press(*press);
       }
     }
@@ -66,8 +76,9 @@ struct TestGame {
 
   GameState& s() { return game.s; }
 
+  std::vector<std::string> reports;  // what the game reported, one message each
   HeadlessHost host;
-  Machine machine;
+  MachinePort machine;
   Game game;
   std::string fatalMessage;
 };

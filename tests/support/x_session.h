@@ -29,7 +29,7 @@
 #include <string>
 #include <vector>
 
-#include "app/dumps.h"
+#include "app/picture_files.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
 

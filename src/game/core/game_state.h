@@ -1,6 +1,8 @@
 #pragma once
-// GameState: every variable of the game that outlives a single step, in one record.
-// Reals are single precision; counts, positions and flags are whole numbers held in reals.
+// GameState: every variable of the game that outlives a single step, in one record that all the
+// game's procedures share, in parts by what they describe. Flags are bools. Positions, counts
+// and scores are single-precision reals, because the game computes with them so: a spark that
+// creeps a fifth of a pixel a step, a speed taken a hundredfold, half-pixel legs, summed scores.
 
 #include <array>
 #include <string>
@@ -18,30 +20,60 @@ struct HighScoreEntry {
 };
 using HighScoreTable = std::array<HighScoreEntry, 15>;
 
-struct GameState {
-  // Player and movement.
-  float playerCol = 0, playerRow = 0;
-  float playerPx = 0, playerPy = 0;
-  std::string lastKey;
-  float jumpState = 0;
-  float jumpDx = 0;
-  float fallCount = 0;
-  float stepClickOn = 0;
-  float dying = 0;
-  float lifeLost = 0;
-  float figureReset = 0;
-  float legPhase = 0;
-  float figureSaved = 0;
-  float figureSavedX = 0, figureSavedY = 0;
-  SavedRect figureBackground;
+// The player's figure: its cell, its pixel position, its legs and what lies under it.
+struct FigureState {
+  float col = 0, row = 0;        // the cell it stands in, counted from 1
+  float px = 0, py = 0;          // the middle of its bottom edge: col x 8, row x 8 at rest
+  float legPhase = 0;            // how far its legs are open: 0 to 3.5, in half pixels
+  bool saved = false;            // `background` holds the pixels under a figure box
+  float savedX = 0, savedY = 0;  // the top-left corner of that box
+  SavedRect background;
+  bool reset = false;  // the screen was drawn anew: what was saved belongs to the old one
+};
 
-  // Level.
+// The homing spark: where it is, where it was drawn, where it is heading.
+struct SparkState {
+  bool active = false;
+  float x = 0, y = 0;          // the top-left pixel of its 2x2 box
+  float prevX = 0, prevY = 0;  // where it was drawn last: `background` holds what lies there
+  float dx = 0, dy = 0;        // pixels a step
+  bool turned = false;         // it has turned toward the player, which it does once
+  float tickCount = 0;         // key-wait calls since it last moved
+  SavedRect background;
+};
+
+// The level being played: its tiles, the figure's start cell, its items.
+struct LevelState {
   Playfield playfield;
-  std::string rowText;
+  std::string rowText;  // the row text read last from the level data
   float startCol = 0, startRow = 0;
-  float itemsTotal = 0;
+  float itemsTotal = 0;  // the item cells of the level as drawn
   float itemsTaken = 0;
-  int levelDataCursor = 0;  // the read cursor of LevelData: index of the next item
+  int dataCursor = 0;  // the read cursor of LevelData: index of the next item
+};
+
+// The pace the speed prompt set: the delay of every figure step, and how many key-wait calls
+// make one step of the spark.
+struct Pacing {
+  float stepDelay = 0;
+  float tickDivider = 0;
+};
+
+struct GameState {
+  FigureState figure;
+  SparkState spark;
+  LevelState level;
+  Pacing pacing;
+
+  // A pass of play: the key read, a jump or a fall under way, the step click, a life lost.
+  std::string lastKey;
+  // 0: none; 1: the jump rose in this pass and comes down in the next; 2: the next pass reads
+  // no key (the jump came down, or the figure rose on a rope).
+  int jumpState = 0;
+  float jumpDx = 0;   // the columns the jump carries the figure: -2, 0 or 2
+  int fallCount = 0;  // rows fallen in this pass
+  bool stepClickOn = false;
+  bool lifeLost = false;
 
   // Score.
   float lives = 0;
@@ -52,18 +84,6 @@ struct GameState {
   // A practice game starts on this level (from 1) and keeps no records; 0 for a whole game. A
   // start value the program sets before the game runs.
   int practiceLevel = 0;
-
-  // Speed and spark.
-  float stepDelay = 0;
-  float tickDivider = 0;
-  float tickDividerOn = 0;
-  float tickCount = 0;
-  float sparkActive = 0;
-  float sparkX = 0, sparkY = 0;
-  float sparkPrevX = 0, sparkPrevY = 0;
-  float sparkDx = 0, sparkDy = 0;
-  float sparkTurned = 0;
-  SavedRect sparkBackground;
 
   // Key texts, set once at start-up.
   std::string keyRight, keyLeft, keyUp, keyDown;

@@ -4,7 +4,7 @@
 
 #include "game/core/text_helpers.h"
 #include "game/effects/display_effects.h"
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/score/high_scores.h"
 #include "machine/machine.h"
 

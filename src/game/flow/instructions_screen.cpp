@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "game/core/text_helpers.h"
+#include "game/play/spark_pace.h"
 #include "machine/machine.h"
 #include "machine/rounding.h"
 
@@ -31,11 +32,11 @@ Pacing askSpeed(Game& g) {
 }  // namespace
 
 std::optional<Pacing> pacingFor(float speed) {
-  const float stepDelay = speed * 100;
+  const float stepDelay = speed * kStepDelayPerSpeed;
   const auto delay = roundToInt32(stepDelay);
   if (!delay) return std::nullopt;
-  const float divider = static_cast<float>(*delay / 25);
-  return Pacing{stepDelay, divider == 0 ? 10.0f : divider};
+  const float divider = static_cast<float>(*delay / kDelayPerDividerCount);
+  return Pacing{stepDelay, divider == 0 ? kDividerForShortDelays : divider};
 }
 
 void instructionsScreen(Game& g) {
@@ -53,9 +54,7 @@ void instructionsScreen(Game& g) {
   g.m.setTextColour(2);
   g.m.printText("Choose a speed for Hoplark,", true);
   g.m.printText("from 0 (fast) to 15 (slow):");
-  const Pacing pacing = askSpeed(g);
-  g.s.stepDelay = pacing.stepDelay;
-  g.s.tickDivider = pacing.tickDivider;
+  g.s.pacing = askSpeed(g);
 }
 
 }  // namespace hoplark

@@ -6,12 +6,8 @@
 
 namespace hoplark {
 
-// The pacing that a typed speed gives: stepDelay and tickDivider.
-struct Pacing {
-  float stepDelay = 0;
-  float tickDivider = 0;
-};
-// Nothing when the speed's hundredfold does not round to a 32-bit signed integer.
+// The pacing that a typed speed gives. Nothing when the speed's hundredfold does not round to a
+// 32-bit signed integer.
 std::optional<Pacing> pacingFor(float speed);
 
 // The game's name, its author and the keys, then the speed prompt, which sets the pacing.

@@ -17,164 +17,33 @@ constexpr LevelItem number(float n) {
   return {{}, n, true};
 }
 
-constexpr std::array<LevelItem, kLevelDataItems> kItems = {
-    // Title picture: colour letters, rows 1 to 25.
-    text("        C C CCC C C C   CCC CC          "),
-    text("        C C C    C  C   C C C C         "),
-    text("        C C CC   C  C   C C CC          "),
-    text("         C  CCC C C CCC CCC C C         "),
-    text("                                        "),
-    text("                        BBBBBBBBBBBB    "),
-    text("            WWWW        BB        BB    "),
-    text("          WWWW    WW    BB        BB    "),
-    text("        RRRRRRRRRR      BB        BB    "),
-    text("      RR  RRRR          BBBBBBBBBBBB    "),
-    text("      WW  RRRR          BB        BB    "),
-    text("          MMMM          BB        BB    "),
-    text("        MMMMMMMMMM      BB        BB    "),
-    text("      MM        MM      BBBBBBBBBBBB    "),
-    text("    WW          WWWW    BB        BB    "),
-    text("          YYYY          BB        BB    "),
-    text("          YYYY          BB        BB    "),
-    text("                        BBBBBBBBBBBB    "),
-    text("                        BB        BB    "),
-    text("    GGGGGGGGGGGGGGGGGGGGBBGGGGGGGGBB    "),
-    text("    GG  GG  GG  GG  GG  BB  GG  GGBB    "),
-    text("    GGGGGGGGGGGGGGGGGGGGBBBBBBBBBBBB    "),
-    text("                                        "),
-    text("                                        "),
-    text("                                        "),
-    // Level 1, rows 1 to 25, then its start column and row.
-    text("                                        "),
-    text("                                        "),
-    text("                                        "),
-    text(" o           o           o            o "),
-    text(" ==#===   ====  o     o  ====   ====#== "),
-    text("   #               #                #   "),
-    text("   #           ====#====            #   "),
-    text("   #        o      #      o         #   "),
-    text("   #      ====     #    ====        #   "),
-    text("   #         ======#=====           #   "),
-    text(" o #   o           #           o    # o "),
-    text("   #               #                #   "),
-    text("   #           #   #   #            #   "),
-    text(" ====  ===   ==#=======#==   ===   ==== "),
-    text("        +      #       #      +         "),
-    text("        +      #       #      +         "),
-    text("               #       #                "),
-    text("   #      ===================       #   "),
-    text(" ==#=======                 ========#== "),
-    text("   #                                #   "),
-    text("   #         o         o            #   "),
-    text("   #                                #   "),
-    text(" o #           =======              # o "),
-    text(" ====================================== "),
-    text("                                        "),
-    number(20),
-    number(17),
-    // Level 2, rows 1 to 25, then its start column and row.
-    text("                                        "),
-    text("                                        "),
-    text("                                        "),
-    text("             o            o             "),
-    text(" #  o     =========#=========     o   # "),
-    text(" #====             #            ======# "),
-    text(" #   ===   #       #      #   ===     # "),
-    text(" #     ====#==============#====       # "),
-    text(" #         #              #           # "),
-    text(" # o    #  #       o      #    o      # "),
-    text(" ===   =#=============================# "),
-    text("        #                             # "),
-    text("        #                             # "),
-    text("        #                             # "),
-    text(" #      #             o      #   o    # "),
-    text(" #=============       =======#========= "),
-    text(" #                           #          "),
-    text(" #                           #        # "),
-    text(" #===============          ==#========# "),
-    text(" #              ===          #        # "),
-    text(" #                ===        #        # "),
-    text(" #   o              === o    #        # "),
-    text(" ======               =========     === "),
-    text("                                        "),
-    text("                                        "),
-    number(37),
-    number(22),
-    // Level 3, rows 1 to 25, then its start column and row.
-    text("                                        "),
-    text("                                        "),
-    text("                                        "),
-    text("                                        "),
-    text("  o         #   o     o    #          o "),
-    text(" ===========#=====   ======#=========== "),
-    text("            #              #            "),
-    text("            #              #            "),
-    text(" o          #       #      #          o "),
-    text(" ===   =======   ===#==   =======   === "),
-    text(" +                  #                 + "),
-    text(" +                  #                 + "),
-    text(" +    #       o     #     o      #    + "),
-    text(" +   =#========   =====   =======#=   + "),
-    text(" +    #         o      o         #    + "),
-    text(" +    #                          #    + "),
-    text(" +    #                          #    + "),
-    text(" +    #         #      #         #    + "),
-    text(" +   ===========#======#===========   + "),
-    text(" +              #      #              + "),
-    text("        o       #      #       o        "),
-    text(" o              #      #              o "),
-    text(" ====================================== "),
-    text("                                        "),
-    text("                                        "),
-    number(21),
-    number(13),
-    // Level 4, rows 1 to 25, then its start column and row.
-    text("                                        "),
-    text("                                        "),
-    text("                                        "),
-    text("       o      o         o      o        "),
-    text(" =#========   ====   ====   =========#= "),
-    text("  #                                  #  "),
-    text("  #                                  #  "),
-    text("  #   o          o            #      #  "),
-    text(" ========   ==================#======== "),
-    text("  +     ==                    #         "),
-    text("         ==                   #         "),
-    text("  o       ==  o    #     o    #     o   "),
-    text(" ==================#=================== "),
-    text("  +                #                 +  "),
-    text("                   #                    "),
-    text("   o         o     #     o          o   "),
-    text(" ========   =======#========   ======== "),
-    text("  +                #                 +  "),
-    text("  +   o            #             o   +  "),
-    text("  +  ===   ========#=========   ===  +  "),
-    text("  +                #                 +  "),
-    text("  +                #                 +  "),
-    text("  +o               #                o+  "),
-    text(" ====================================== "),
-    text("                                        "),
-    number(20),
-    number(12),
-    text(kEndMarker),
-};
+// The stream in the order it is read: the title picture, each level's rows and its start cell,
+// the end marker.
+constexpr std::array<LevelItem, kLevelDataItems> streamOfItems() {
+  std::array<LevelItem, kLevelDataItems> items{};
+  std::size_t next = 0;
+  for (std::string_view row : kTitlePicture) items[next++] = text(row);
+  for (const LevelLayout& level : kLevels) {
+    for (std::string_view row : level.rows) items[next++] = text(row);
+    items[next++] = number(level.startCol);
+    items[next++] = number(level.startRow);
+  }
+  items[next++] = text(kEndMarker);
+  return items;
+}
+
+constexpr std::array<LevelItem, kLevelDataItems> kItems = streamOfItems();
 
 // The item under the read cursor, which then moves on; the stream is never rewound.
 const LevelItem& nextItem(Game& g) {
-  if (g.s.levelDataCursor < 0 || g.s.levelDataCursor >= kLevelDataItems) g.m.fatal("Out of DATA");
-  return kItems[static_cast<std::size_t>(g.s.levelDataCursor++)];
+  if (g.s.level.dataCursor < 0 || g.s.level.dataCursor >= kLevelDataItems) g.m.fatal("Out of DATA");
+  return kItems[static_cast<std::size_t>(g.s.level.dataCursor++)];
 }
 
 }  // namespace
 
 const std::array<LevelItem, kLevelDataItems>& levelData() {
   return kItems;
-}
-
-int levelCount() {
-  static constexpr auto kNumbers = std::count_if(
-      kItems.begin(), kItems.end(), [](const LevelItem& item) { return item.isNumber; });
-  return static_cast<int>(kNumbers / 2);
 }
 
 std::string readLevelText(Game& g) {
@@ -197,12 +66,12 @@ void skipLevels(Game& g, int levels) {
 
 Step readLevel(Game& g) {
   for (int r = 1; r <= 25; ++r) {
-    g.s.rowText = readLevelText(g);
-    if (g.s.rowText == kEndMarker) return Step::GameWon;
-    g.s.playfield.setRow(r, g.s.rowText);
+    g.s.level.rowText = readLevelText(g);
+    if (g.s.level.rowText == kEndMarker) return Step::GameWon;
+    g.s.level.playfield.setRow(r, g.s.level.rowText);
   }
-  g.s.startCol = readLevelNumber(g);
-  g.s.startRow = readLevelNumber(g);
+  g.s.level.startCol = readLevelNumber(g);
+  g.s.level.startRow = readLevelNumber(g);
   drainKeys(g, 15);
   g.s.bonus = 1000;
   return Step::LivesCheck;

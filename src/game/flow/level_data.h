@@ -1,13 +1,17 @@
 #pragma once
-// LevelData: the title picture, the four levels with their start cells and the end marker, as
-// one stream read front to back once per run; and readLevel, which takes a level from it.
+// LevelData: the title picture (title_picture.h), the levels with their start cells (levels.h)
+// and the end marker, as one stream read front to back once per run; and readLevel, which takes
+// a level from it.
 
 #include <array>
 #include <string>
 #include <string_view>
+#include <tuple>
 
 #include "game/core/game_state.h"
-#include "game/flow/sequence.h"
+#include "game/flow/levels.h"
+#include "game/flow/step.h"
+#include "game/flow/title_picture.h"
 
 namespace hoplark {
 
@@ -18,17 +22,18 @@ struct LevelItem {
   bool isNumber = false;
 };
 
-inline constexpr int kLevelDataItems = 134;
+inline constexpr int kTitleItems = static_cast<int>(kTitlePicture.size());
+// A level's rows, its start column and its start row.
+inline constexpr int kLevelItems =
+    static_cast<int>(std::tuple_size_v<decltype(LevelLayout::rows)>) + 2;
+inline constexpr int kLevelDataItems = kTitleItems + kLevelCount * kLevelItems + 1;
 inline constexpr std::string_view kEndMarker = "STOP";
 
 const std::array<LevelItem, kLevelDataItems>& levelData();
 
-// The next item of the stream, read at g.s.levelDataCursor, as a text or as a number.
+// The next item of the stream, read at g.s.level.dataCursor, as a text or as a number.
 std::string readLevelText(Game& g);
 float readLevelNumber(Game& g);
-
-// The levels the stream holds: each ends with its start cell, two numbers.
-int levelCount();
 
 // Reads past the next `levels` levels without drawing them, for a practice game that starts
 // further on.

@@ -2,10 +2,11 @@
 
 #include <stdexcept>
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/flow/endings.h"
 #include "game/flow/instructions_screen.h"
 #include "game/flow/level_data.h"
+#include "game/flow/start_up.h"
 #include "game/flow/title_screen.h"
 #include "game/play/draw_level.h"
 #include "game/play/figure.h"
@@ -49,19 +50,18 @@ Step livesCheck(Game& g) {
 
 void startLevel(Game& g) {
   GameState& s = g.s;
-  s.lifeLost = 0;
-  s.tickDividerOn = 1;
+  s.lifeLost = false;
   drawLevel(g);
-  s.itemsTaken = 0;
-  s.playerCol = s.startCol;
-  s.playerRow = s.startRow;
-  s.playerPx = s.playerCol * 8;
-  s.playerPy = s.playerRow * 8;
+  s.level.itemsTaken = 0;
+  s.figure.col = s.level.startCol;
+  s.figure.row = s.level.startRow;
+  s.figure.px = s.figure.col * 8;
+  s.figure.py = s.figure.row * 8;
   levelRise(g);
   // The screen was just cleared: the figure must not paint back what it saved on the last one.
-  s.figureReset = 1;
-  drawPlayer(g, s.playerPx, s.playerPy);
-  s.figureReset = 0;
+  s.figure.reset = true;
+  drawPlayer(g, s.figure.px, s.figure.py);
+  s.figure.reset = false;
   // Enabling an enabled event keeps its period: a restart does not give the bonus more time.
   g.m.enablePeriodicEvent();
   showStatus(g);

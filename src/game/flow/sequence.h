@@ -3,24 +3,10 @@
 // before it; the endings end the program through quitGame.
 
 #include "game/core/game_state.h"
+#include "game/flow/step.h"
 
 namespace hoplark {
 
-enum class Step {
-  Title,
-  FirstRecords,
-  Instructions,
-  ReadLevel,
-  LivesCheck,
-  StartLevel,
-  GameOver,
-  GameWon,
-  GameQuit,
-};
-
-// Start-up: seeds the generator, installs the Esc trap and the bonus event, fills the fields
-// with their start values and opens the screen.
-void startUp(Game& g);
 // Runs one step and names the next.
 Step runStep(Game& g, Step step);
 // The level cycle. With a life left the level starts, otherwise the game is over.

@@ -1,4 +1,4 @@
-#include "game/flow/sequence.h"
+#include "game/flow/start_up.h"
 
 #include <string_view>
 
@@ -26,12 +26,11 @@ void startUp(Game& g) {
   // Esc with no lock or shift active is swallowed; only a deliberate Esc reaches the game.
   g.m.enableKeyTrap(kEscTrap);
   g.s.lives = 6;
-  g.s.stepClickOn = 1;
+  g.s.stepClickOn = true;
   g.s.keyRight = "6";
   g.s.keyLeft = "4";
   g.s.keyUp = "8";
   g.s.keyDown = "2";
-  g.s.tickDividerOn = 1;
   g.s.scoreFileName = "SCORES.DAT";
   g.m.openScreen();
 }

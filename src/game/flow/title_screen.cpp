@@ -30,11 +30,11 @@ int titleColour(char letter) {
 void titleScreen(Game& g) {
   for (int r = 1; r <= 25; ++r) {
     const float y = 8.0f * static_cast<float>(r - 1);
-    g.s.rowText = readLevelText(g);
+    g.s.level.rowText = readLevelText(g);
     for (int c = 1; c <= 40; ++c) {
       const float x = 8.0f * static_cast<float>(c - 1);
       const std::size_t i = static_cast<std::size_t>(c - 1);
-      const char letter = i < g.s.rowText.size() ? g.s.rowText[i] : ' ';
+      const char letter = i < g.s.level.rowText.size() ? g.s.level.rowText[i] : ' ';
       // Black boxes are painted too: the mosaic covers the whole screen.
       g.m.fillBox(x, y, x + 7, y + 7, static_cast<float>(titleColour(letter)));
     }

@@ -37,14 +37,14 @@ void drawItem(Machine& m, float x, float y) {
 }  // namespace
 
 void drawLevel(Game& g) {
-  g.s.itemsTotal = 0;
+  g.s.level.itemsTotal = 0;
   g.m.clearScreen();
   // Reading order: where shapes overlap, the later cell wins.
   for (int r = 1; r <= 25; ++r) {
     for (int c = 1; c <= 40; ++c) {
       const float x = 8.0f * static_cast<float>(c - 1);
       const float y = 8.0f * static_cast<float>(r - 1);
-      switch (g.s.playfield.at(c, r)) {
+      switch (g.s.level.playfield.at(c, r)) {
         case kGirder:
           drawGirder(g.m, x, y);
           break;
@@ -56,7 +56,7 @@ void drawLevel(Game& g) {
           break;
         case kItem:
           drawItem(g.m, x, y);
-          g.s.itemsTotal += 1;
+          g.s.level.itemsTotal += 1;
           break;
         default:
           break;

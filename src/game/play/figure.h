@@ -4,8 +4,8 @@
 
 namespace hoplark {
 
-// One figure step: pacing delay, background restore and save, legs one phase on, the figure,
-// one spark step, the click.
+// One figure step: the figure drawn one step on at (px, py) (figure_drawing.h), one spark step,
+// the click.
 void drawPlayer(Game& g, float px, float py);
 
 }  // namespace hoplark

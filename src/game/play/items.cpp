@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/play/figure.h"
 #include "game/score/status_line.h"
 #include "machine/machine.h"
@@ -13,27 +13,27 @@ namespace hoplark {
 
 void takeItem(Game& g) {
   GameState& s = g.s;
-  const float px = s.playerPx;
-  const float py = s.playerPy;
-  const int col = roundInt(s.playerCol);
-  const int row = roundInt(s.playerRow);
+  const float px = s.figure.px;
+  const float py = s.figure.py;
+  const int col = roundInt(s.figure.col);
+  const int row = roundInt(s.figure.row);
   // The figure vanishes and the item shows again.
-  g.m.restoreRect(px - 8, py - 16, s.figureBackground);
+  g.m.restoreRect(px - 8, py - 16, s.figure.background);
   // Only one item a pass: the own cell's before the one above. Each box reaches one pixel
   // column into the cell to the right.
-  if (s.playfield.at(col, row) == kItem) {
-    s.playfield.set(col, row, kOpen);
+  if (s.level.playfield.at(col, row) == kItem) {
+    s.level.playfield.set(col, row, kOpen);
     g.m.fillBox(px - 8, py - 8, px, py - 1, 0);
   } else {
-    s.playfield.set(col, row - 1, kOpen);
+    s.level.playfield.set(col, row - 1, kOpen);
     g.m.fillBox(px - 8, py - 16, px, py - 9, 0);
   }
   g.m.playMusic(sounds::itemTune);
   // The figure's column of its box, both cells, becomes the background it stands on.
   g.m.fillBox(px - 8, py - 16, px, py - 1, 0);
-  g.m.saveRect(px - 8, py - 16, px + 7, py - 1, s.figureBackground);
-  drawPlayer(g, s.playerPx, s.playerPy);
-  s.itemsTaken += 1;
+  g.m.saveRect(px - 8, py - 16, px + 7, py - 1, s.figure.background);
+  drawPlayer(g, s.figure.px, s.figure.py);
+  s.level.itemsTaken += 1;
   showStatus(g);
 }
 
@@ -41,7 +41,7 @@ void completeLevel(Game& g) {
   GameState& s = g.s;
   const int last = static_cast<int>(std::size(sounds::levelFanfare)) - 1;
   const int r = std::clamp(roundInt(floorReal(g.m.randomUnit() * 3)), 0, last);
-  s.score = s.score + s.itemsTaken + s.bonus;
+  s.score = s.score + s.level.itemsTaken + s.bonus;
   g.m.playMusic(sounds::foregroundSwitch);
   g.m.playMusic(sounds::levelFanfare[r]);
 }

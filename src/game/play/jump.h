@@ -10,9 +10,10 @@ namespace hoplark {
 inline constexpr std::string_view kJumpLeftKey = "7";
 inline constexpr std::string_view kJumpRightKey = "9";
 
-// Step 6 of a pass: the second half of a jump that rose in the pass before.
+// After the move and the settling checks of a pass: the second half of a jump that rose in the
+// pass before.
 void jumpDescent(Game& g);
-// Step 7 of a pass: the first half of a jump, for keyUp, "7" or "9" off a ladder.
+// Last before the end-of-pass tests: the first half of a jump, for keyUp, "7" or "9" off a ladder.
 void jumpStart(Game& g);
 
 }  // namespace hoplark

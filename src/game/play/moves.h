@@ -13,7 +13,8 @@ void walkLeft(Game& g);
 void climbUp(Game& g);
 void climbDown(Game& g);
 
-// Step 4 of a pass: runs the first move whose key and condition hold, or none.
+// The move of a pass, after its key wait: runs the first move whose key and condition hold, or
+// none.
 void runMoveForKey(Game& g);
 
 }  // namespace hoplark

@@ -20,8 +20,8 @@ bool waitForMoveKey(Game& g) {
   drainKeys(g, 5);
   for (;;) {
     s.lastKey = g.m.pollKey(true);
-    sparkTick(g);
-    if (s.lifeLost == 1) {
+    sparkTick(g, SparkDivider::Applied);
+    if (s.lifeLost) {
       s.lastKey.clear();
       return false;
     }
@@ -31,9 +31,9 @@ bool waitForMoveKey(Game& g) {
 
 std::optional<PlayOutcome> checkPassEnd(Game& g) {
   const GameState& s = g.s;
-  if (s.itemsTaken == s.itemsTotal) return PlayOutcome::LevelDone;
+  if (s.level.itemsTaken == s.level.itemsTotal) return PlayOutcome::LevelDone;
   if (s.lastKey == kLevelDoneKey) return PlayOutcome::LevelDone;
-  if (s.lifeLost == 1) return PlayOutcome::LifeLost;
+  if (s.lifeLost) return PlayOutcome::LifeLost;
   if (s.lastKey == kQuitKey) return PlayOutcome::Quit;
   return std::nullopt;
 }
@@ -41,7 +41,7 @@ std::optional<PlayOutcome> checkPassEnd(Game& g) {
 std::optional<PlayOutcome> playPass(Game& g) {
   GameState& s = g.s;
   s.lastKey.clear();
-  s.stepClickOn = 1;
+  s.stepClickOn = true;
   // A jump or rope ride under way reads no key.
   if (s.jumpState == 0 && !waitForMoveKey(g)) return PlayOutcome::LifeLost;
   if (s.jumpState == 2) s.jumpState = 0;

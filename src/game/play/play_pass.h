@@ -1,12 +1,13 @@
 #pragma once
-// One pass of the play loop: at most one key, at most one move, the settling checks, the two
-// jump phases and the end-of-pass tests.
+// One pass of the play loop, in this order: the key wait (unless a jump or a rope ride is under
+// way), the move for the key, the settling checks, the second half of a jump that rose in the
+// pass before, the first half of a new jump, and the end-of-pass tests.
 
 #include <optional>
 #include <string_view>
 
 #include "game/core/game_state.h"
-#include "game/play/play_loop.h"
+#include "game/play/play_outcome.h"
 
 namespace hoplark {
 
@@ -16,10 +17,11 @@ inline constexpr std::string_view kQuitKey = "\x1b";
 // The texts the key wait accepts: the four direction keys, "7", "9", "N" and Esc, each exactly.
 bool isAcceptedKey(const GameState& s, std::string_view key);
 
-// Step 2: drains five typed-ahead keys, then polls until an accepted key is in lastKey, ticking
-// the spark after each poll. False when the spark took a life: the key of that poll is dropped.
+// The key wait: drains five typed-ahead keys, then polls until an accepted key is in lastKey,
+// ticking the spark after each poll. False when the spark took a life: the key of that poll is
+// dropped.
 bool waitForMoveKey(Game& g);
-// Step 8: the first outcome that holds, or nothing when the next pass is to begin.
+// The end-of-pass tests: the first outcome that holds, or nothing when the next pass is to begin.
 std::optional<PlayOutcome> checkPassEnd(Game& g);
 // One pass; an outcome ends the loop.
 std::optional<PlayOutcome> playPass(Game& g);

@@ -10,20 +10,20 @@ namespace {
 
 // The figure's cell, the cell above and the cell below; a cell below the grid reads as open space.
 char cellHere(const GameState& s) {
-  return s.playfield.at(s.playerCol, s.playerRow);
+  return s.level.playfield.at(s.figure.col, s.figure.row);
 }
 char cellAbove(const GameState& s) {
-  return s.playfield.at(s.playerCol, s.playerRow - 1);
+  return s.level.playfield.at(s.figure.col, s.figure.row - 1);
 }
 char cellBelow(const GameState& s) {
-  return s.playfield.at(s.playerCol, s.playerRow + 1);
+  return s.level.playfield.at(s.figure.col, s.figure.row + 1);
 }
 
 }  // namespace
 
 void girderStepUp(Game& g) {
   figureSteps(g, 8, 0, -1);
-  g.s.playerRow -= 1;
+  g.s.figure.row -= 1;
   g.s.jumpState = 0;
 }
 
@@ -32,10 +32,10 @@ bool fallDown(Game& g) {
   s.fallCount = 0;
   for (int row = 0; row < 2; ++row) {
     if (cellBelow(s) != kOpen) break;
-    s.stepClickOn = 0;
+    s.stepClickOn = false;
     figureSteps(g, 8, 0, 1);
-    s.stepClickOn = 1;
-    s.playerRow += 1;
+    s.stepClickOn = true;
+    s.figure.row += 1;
     s.fallCount += 1;
   }
   if (cellBelow(s) == kOpen && s.fallCount == 2) {
@@ -47,7 +47,7 @@ bool fallDown(Game& g) {
 
 void ropeRise(Game& g) {
   figureSteps(g, 8, 0, -1);
-  g.s.playerRow -= 1;
+  g.s.figure.row -= 1;
   g.s.jumpState = 2;
 }
 

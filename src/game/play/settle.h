@@ -6,7 +6,7 @@
 
 namespace hoplark {
 
-// Step 5 of a pass. True when it ended in a fatal fall (loseLife has run).
+// The checks of a pass after its move. True when it ended in a fatal fall (loseLife has run).
 bool settleFigure(Game& g);
 
 // Eight clicking steps up onto the girder in the figure's cell; ends any jump.

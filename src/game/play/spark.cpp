@@ -1,6 +1,6 @@
 #include "game/play/spark.h"
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/play/death.h"
 #include "machine/machine.h"
 #include "machine/rounding.h"
@@ -9,10 +9,7 @@ namespace hoplark {
 
 namespace {
 
-constexpr float kCreep = 0.2f;  // pixels per step before the turn
 constexpr float kSparkColour = 15;
-constexpr float kSpawnChances = 500;  // one spawn in this many attempts
-constexpr float kSpawnHit = 99;
 
 // The cell holding the pixel position, counted from 1.
 float cellOf(float pixel) {
@@ -21,28 +18,28 @@ float cellOf(float pixel) {
 
 // The four pixels under the spark go into sparkBackground.
 void saveUnderSpark(Game& g) {
-  g.s.sparkPrevX = g.s.sparkX;
-  g.s.sparkPrevY = g.s.sparkY;
-  g.m.saveRect(g.s.sparkX, g.s.sparkY, g.s.sparkX + 1, g.s.sparkY + 1, g.s.sparkBackground);
+  g.s.spark.prevX = g.s.spark.x;
+  g.s.spark.prevY = g.s.spark.y;
+  g.m.saveRect(g.s.spark.x, g.s.spark.y, g.s.spark.x + 1, g.s.spark.y + 1, g.s.spark.background);
 }
 
 // False when this attempt creates no spark (499 times in 500).
 bool spawnSpark(Game& g) {
-  if (floorReal(g.m.randomUnit() * kSpawnChances) != kSpawnHit) return false;
-  g.s.tickCount = 0;
-  g.s.sparkTurned = 0;
-  g.s.sparkActive = 1;
+  if (floorReal(g.m.randomUnit() * kSparkSpawnChances) != kSparkSpawnHit) return false;
+  g.s.spark.tickCount = 0;
+  g.s.spark.turned = false;
+  g.s.spark.active = true;
   const float entrySide = floorReal(g.m.randomUnit() * 2);
   if (entrySide == 0) {
-    g.s.sparkX = 2;
-    g.s.sparkY = floorReal(g.m.randomUnit() * 180) + 2;
-    g.s.sparkDx = kCreep;
-    g.s.sparkDy = 0;
+    g.s.spark.x = kSparkFieldLeft;
+    g.s.spark.y = floorReal(g.m.randomUnit() * kSparkFieldBottom) + kSparkFieldTop;
+    g.s.spark.dx = kSparkCreep;
+    g.s.spark.dy = 0;
   } else {
-    g.s.sparkX = floorReal(g.m.randomUnit() * 290) + 2;
-    g.s.sparkY = 2;
-    g.s.sparkDx = 0;
-    g.s.sparkDy = kCreep;
+    g.s.spark.x = floorReal(g.m.randomUnit() * kSparkFieldRight) + kSparkFieldLeft;
+    g.s.spark.y = kSparkFieldTop;
+    g.s.spark.dx = 0;
+    g.s.spark.dy = kSparkCreep;
   }
   saveUnderSpark(g);
   return true;
@@ -54,52 +51,54 @@ void turnBeep(Game& g) {
 
 // Turns once, into the player's column first, else into the player's row.
 void turnTowardPlayer(Game& g, float sparkCol, float sparkRow) {
-  if (sparkCol == g.s.playerCol && g.s.sparkTurned == 0) {
-    g.s.sparkDy = g.s.playerRow > sparkRow ? 1.0f : -1.0f;
-    g.s.sparkDx = 0;
-    g.s.sparkTurned = 1;
+  if (sparkCol == g.s.figure.col && !g.s.spark.turned) {
+    g.s.spark.dy = g.s.figure.row > sparkRow ? kSparkHoming : -kSparkHoming;
+    g.s.spark.dx = 0;
+    g.s.spark.turned = true;
     turnBeep(g);
   }
-  if (sparkRow == g.s.playerRow && g.s.sparkTurned == 0) {
-    g.s.sparkDx = g.s.playerCol > sparkCol ? 1.0f : -1.0f;
-    g.s.sparkDy = 0;
-    g.s.sparkTurned = 1;
+  if (sparkRow == g.s.figure.row && !g.s.spark.turned) {
+    g.s.spark.dx = g.s.figure.col > sparkCol ? kSparkHoming : -kSparkHoming;
+    g.s.spark.dy = 0;
+    g.s.spark.turned = true;
     turnBeep(g);
   }
 }
 
 void leaveFieldIfOut(Game& g) {
-  if (g.s.sparkPrevX > 290 || g.s.sparkPrevY > 180 || g.s.sparkPrevX < 2 || g.s.sparkPrevY < 2) {
-    g.m.restoreRect(g.s.sparkPrevX, g.s.sparkPrevY, g.s.sparkBackground);
-    g.s.sparkPrevX = 0;
-    g.s.sparkPrevY = 0;
-    g.s.sparkX = 0;
-    g.s.sparkY = 0;
-    g.s.sparkActive = 0;
+  SparkState& spark = g.s.spark;
+  if (spark.prevX > kSparkFieldRight || spark.prevY > kSparkFieldBottom ||
+      spark.prevX < kSparkFieldLeft || spark.prevY < kSparkFieldTop) {
+    g.m.restoreRect(spark.prevX, spark.prevY, spark.background);
+    spark.prevX = 0;
+    spark.prevY = 0;
+    spark.x = 0;
+    spark.y = 0;
+    spark.active = false;
   }
 }
 
 }  // namespace
 
-void sparkTick(Game& g) {
-  if (g.s.tickDividerOn == 1) {
-    g.s.tickCount += 1;
-    if (g.s.tickCount < g.s.tickDivider) return;
-    g.s.tickCount = 0;
+void sparkTick(Game& g, SparkDivider divider) {
+  if (divider == SparkDivider::Applied) {
+    g.s.spark.tickCount += 1;
+    if (g.s.spark.tickCount < g.s.pacing.tickDivider) return;
+    g.s.spark.tickCount = 0;
   }
   // The first figure drawing of a level forgets the old spark without erasing it.
-  if (g.s.figureReset == 1) g.s.sparkActive = 0;
-  if ((g.s.sparkActive == 0 || g.s.lifeLost == 1) && !spawnSpark(g)) return;
+  if (g.s.figure.reset) g.s.spark.active = false;
+  if ((!g.s.spark.active || g.s.lifeLost) && !spawnSpark(g)) return;
 
-  g.s.sparkX += g.s.sparkDx;
-  g.s.sparkY += g.s.sparkDy;
-  g.m.restoreRect(g.s.sparkPrevX, g.s.sparkPrevY, g.s.sparkBackground);
+  g.s.spark.x += g.s.spark.dx;
+  g.s.spark.y += g.s.spark.dy;
+  g.m.restoreRect(g.s.spark.prevX, g.s.spark.prevY, g.s.spark.background);
   saveUnderSpark(g);
-  g.m.drawBox(g.s.sparkX, g.s.sparkY, g.s.sparkX + 1, g.s.sparkY + 1, kSparkColour);
+  g.m.drawBox(g.s.spark.x, g.s.spark.y, g.s.spark.x + 1, g.s.spark.y + 1, kSparkColour);
 
-  const float sparkCol = cellOf(g.s.sparkX);
-  const float sparkRow = cellOf(g.s.sparkY);
-  if (sparkCol == g.s.playerCol && sparkRow == g.s.playerRow) {
+  const float sparkCol = cellOf(g.s.spark.x);
+  const float sparkRow = cellOf(g.s.spark.y);
+  if (sparkCol == g.s.figure.col && sparkRow == g.s.figure.row) {
     loseLife(g);
     return;
   }

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "game/core/text_helpers.h"
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/score/score_file.h"
 #include "machine/machine.h"
 
@@ -40,8 +40,8 @@ std::string because(const Game& g) {
 
 // A file that cannot be opened shows the blank table and the game goes on.
 void reportBlankTable(Game& g, std::string_view what) {
-  reportProblem("the high scores cannot be " + std::string(what) + because(g) +
-                "; a blank table is shown");
+  g.m.report("the high scores cannot be " + std::string(what) + because(g) +
+             "; a blank table is shown");
 }
 
 // Fills the table from the file, writing the blank table first when there is none. Returns
@@ -68,9 +68,9 @@ bool loadTable(Game& g) {
   const int unreadable = readEntries(g.m, g.s.highScores);
   g.m.closeFile();
   if (unreadable > 0) {
-    reportProblem(name + ": " + std::to_string(unreadable) + " of the " +
-                  std::to_string(g.s.highScores.size()) +
-                  " entries could not be read and count as blank");
+    g.m.report(name + ": " + std::to_string(unreadable) + " of the " +
+               std::to_string(g.s.highScores.size()) +
+               " entries could not be read and count as blank");
   }
   return true;
 }
@@ -134,10 +134,10 @@ void recordBest(Game& g, bool mayWrite) {
   drawFrame(g);
   const bool saved = opened && g.m.closeFile();
   if (!mayWrite) {
-    reportProblem("the new high score is not saved: " + g.s.scoreFileName +
-                  " could not be read and is left as it is");
+    g.m.report("the new high score is not saved: " + g.s.scoreFileName +
+               " could not be read and is left as it is");
   } else if (!saved) {
-    reportProblem("the new high score could not be saved" + because(g));
+    g.m.report("the new high score could not be saved" + because(g));
   }
 }
 

@@ -1,6 +1,5 @@
 #include "game/score/score_file.h"
 
-#include <iostream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -61,10 +60,6 @@ int readEntries(Machine& m, HighScoreTable& table) {
 void writeEntry(Machine& m, const HighScoreEntry& entry) {
   m.writeLine(storedName(entry.entryName));
   m.writeNumber(entry.entryScore);
-}
-
-void reportProblem(std::string_view message) {
-  std::cerr << "hoplark: " << message << '\n';
 }
 
 }  // namespace hoplark

@@ -22,7 +22,4 @@ int readEntries(Machine& m, HighScoreTable& table);
 // holds a double quote, stand as they are.
 void writeEntry(Machine& m, const HighScoreEntry& entry);
 
-// One line on standard error, after "hoplark: ".
-void reportProblem(std::string_view message);
-
 }  // namespace hoplark

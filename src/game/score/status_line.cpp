@@ -1,6 +1,6 @@
 #include "game/score/status_line.h"
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "machine/machine.h"
 
 namespace hoplark {
@@ -25,7 +25,7 @@ void showStatus(Game& g) {
   g.m.tabTo(11);
   g.m.printText("Points:");
   g.m.setTextColour(kValueColour);
-  g.m.printNumber(g.s.itemsTaken * 100);
+  g.m.printNumber(g.s.level.itemsTaken * 100);
   g.m.setTextColour(kLabelColour);
   g.m.tabTo(24);
   g.m.printText("Bonus:");

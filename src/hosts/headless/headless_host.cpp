@@ -3,14 +3,14 @@
 #include <cmath>
 
 #include "app/wav_file.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 
 namespace hoplark {
 
 HeadlessHost::HeadlessHost(HeadlessOptions options)
     : options_(std::move(options)), player_(options_.script) {}
 
-void HeadlessHost::sync(Machine& machine, SyncPoint point) {
+void HeadlessHost::sync(MachinePort& machine, SyncPoint point) {
   player_.sync(machine, point);
   if (point != SyncPoint::KeyWait || !machine.keyboard().empty() || !player_.finished()) {
     keyWaitSince_.reset();

@@ -21,7 +21,7 @@ struct HeadlessOptions {
 class HeadlessHost : public Host {
  public:
   explicit HeadlessHost(HeadlessOptions options);
-  void sync(Machine& machine, SyncPoint point) override;
+  void sync(MachinePort& machine, SyncPoint point) override;
   std::int64_t deadline() const override;
   void audio(std::span<const std::int16_t> samples) override;
 

@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "app/dumps.h"
+#include "app/picture_files.h"
 
 namespace hoplark {
 

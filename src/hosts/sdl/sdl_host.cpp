@@ -12,7 +12,7 @@
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_video.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 
 namespace hoplark {
 
@@ -108,7 +108,7 @@ std::int64_t SdlHost::deadline() const {
   return player_ ? player_->deadline() : kNever;
 }
 
-void SdlHost::present(Machine& machine) {
+void SdlHost::present(MachinePort& machine) {
   video_->show(machine.screen());
 }
 
@@ -130,7 +130,7 @@ std::int64_t SdlHost::samplesAhead() const {
 
 // --- Real time --------------------------------------------------------------------------------
 
-void SdlHost::sync(Machine& machine, SyncPoint point) {
+void SdlHost::sync(MachinePort& machine, SyncPoint point) {
   if (!anchored_) {
     anchored_ = true;
     anchorReal_ = Clock::now();
@@ -153,7 +153,7 @@ void SdlHost::sync(Machine& machine, SyncPoint point) {
     keepPace(machine, point == SyncPoint::KeyWait ? kAheadLimitAtKeyWait : kAheadLimit);
 }
 
-void SdlHost::keepPace(Machine& machine, Clock::duration aheadLimit) {
+void SdlHost::keepPace(MachinePort& machine, Clock::duration aheadLimit) {
   const auto target = anchorReal_ + std::chrono::microseconds(machine.now() - anchorModel_);
   const auto now = Clock::now();
   if (now - target > kBehindLimit) {
@@ -169,7 +169,7 @@ void SdlHost::keepPace(Machine& machine, Clock::duration aheadLimit) {
 
 // Sleeps to the absolute target. A long sleep wakes for window events, and a key ends it early;
 // a short one (a key wait between two polls) is one plain sleep, the events taken after it.
-void SdlHost::sleepUntil(Machine& machine, Clock::time_point target) {
+void SdlHost::sleepUntil(MachinePort& machine, Clock::time_point target) {
   for (;;) {
     const auto left = target - Clock::now();
     if (left <= 0s) return;
@@ -191,7 +191,7 @@ void SdlHost::sleepUntil(Machine& machine, Clock::time_point target) {
 
 // --- Events -----------------------------------------------------------------------------------
 
-bool SdlHost::pumpEvents(Machine& machine) {
+bool SdlHost::pumpEvents(MachinePort& machine) {
   bool key = false;
   SDL_Event event;
   while (SDL_PollEvent(&event)) key = handleEvent(machine, event) || key;
@@ -226,7 +226,7 @@ bool SdlHost::redrawEvent(const SDL_Event& event) {
   }
 }
 
-bool SdlHost::handleEvent(Machine& machine, const SDL_Event& event) {
+bool SdlHost::handleEvent(MachinePort& machine, const SDL_Event& event) {
   if (redrawEvent(event)) return false;
   switch (event.type) {
     case SDL_QUIT:
@@ -248,7 +248,7 @@ bool SdlHost::handleEvent(Machine& machine, const SDL_Event& event) {
   }
 }
 
-bool SdlHost::handleKeyDown(Machine& machine, const SDL_Event& event) {
+bool SdlHost::handleKeyDown(MachinePort& machine, const SDL_Event& event) {
   const SDL_Keysym& sym = event.key.keysym;
   textAlreadySent_ = 0;
   dropText_ = event.key.repeat && sym.scancode == heldResumeKey_;
@@ -259,13 +259,13 @@ bool SdlHost::handleKeyDown(Machine& machine, const SDL_Event& event) {
     if (!event.key.repeat) pause(machine);
     return false;
   }
-  const std::optional<ScriptKey> key = scriptKeyFor(sym);
+  const std::optional<PcKey> key = pcKeyFor(sym);
   if (!key) return false;
   textAlreadySent_ = textAlsoSent(*key);
   return deliver(machine, *key);
 }
 
-bool SdlHost::windowKey(Machine& machine, const SDL_Event& event) {
+bool SdlHost::windowKey(MachinePort& machine, const SDL_Event& event) {
   const SDL_Keysym& sym = event.key.keysym;
   const bool enter = sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER;
   if ((enter && (sym.mod & KMOD_ALT)) || sym.scancode == SDL_SCANCODE_F11) {
@@ -279,7 +279,7 @@ bool SdlHost::windowKey(Machine& machine, const SDL_Event& event) {
   return false;
 }
 
-bool SdlHost::handleText(Machine& machine, const char* text) {
+bool SdlHost::handleText(MachinePort& machine, const char* text) {
   if (dropText_) {
     dropText_ = false;
     return false;
@@ -291,11 +291,11 @@ bool SdlHost::handleText(Machine& machine, const char* text) {
   textAlreadySent_ = 0;
   bool any = false;
   for (const char c : typed) {
-    ScriptKey key;
+    PcKey key;
     if (c == ' ') {
-      key.kind = ScriptKey::Kind::Space;
+      key.kind = PcKey::Kind::Space;
     } else {
-      key.kind = ScriptKey::Kind::Char;
+      key.kind = PcKey::Kind::Char;
       key.ch = c;
     }
     any = deliver(machine, key) || any;
@@ -303,7 +303,7 @@ bool SdlHost::handleText(Machine& machine, const char* text) {
   return any;
 }
 
-bool SdlHost::deliver(Machine& machine, const ScriptKey& key) {
+bool SdlHost::deliver(MachinePort& machine, const PcKey& key) {
   // The player took over the keyboard: the script stops where it stands.
   if (player_ && !player_->finished()) {
     std::cerr << "hoplark: replay interrupted\n";
@@ -320,7 +320,7 @@ bool SdlHost::deliver(Machine& machine, const ScriptKey& key) {
   return true;
 }
 
-void SdlHost::noteState(Machine& machine, std::uint16_t modifiers) {
+void SdlHost::noteState(MachinePort& machine, std::uint16_t modifiers) {
   const ShiftState now = shiftStateFor(modifiers);
   if (now == state_) return;
   if (options_.recorder) {
@@ -348,7 +348,7 @@ void SdlHost::noteState(Machine& machine, std::uint16_t modifiers) {
   state_ = now;
 }
 
-void SdlHost::windowClosed(Machine& machine) {
+void SdlHost::windowClosed(MachinePort& machine) {
   // The recording ends where the window closed, so that its replay ends there too.
   if (options_.recorder) {
     options_.recorder->add(machine.now(), eventAt(machine.now(), ScriptEvent::Kind::Quit));
@@ -358,7 +358,7 @@ void SdlHost::windowClosed(Machine& machine) {
 
 // --- A fatal error ----------------------------------------------------------------------------
 
-void SdlHost::showFatal(Machine& machine, std::string_view message) {
+void SdlHost::showFatal(MachinePort& machine, std::string_view message) {
   Screen& screen = machine.screen();
   screen.fillBox(0, Screen::kHeight - 8, Screen::kWidth - 1, Screen::kHeight - 1, 0);
   screen.setTextColour(15);

@@ -18,7 +18,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/key_script.h"
+#include "app/key_script_writer.h"
 #include "app/script_player.h"
 #include "hosts/sdl/window_state.h"
 #include "machine/host.h"
@@ -65,41 +65,41 @@ class SdlHost : public Host {
   // The window's size in normal mode as the player left it, and whether it is full screen.
   WindowState windowState() const;
 
-  void sync(Machine& machine, SyncPoint point) override;
+  void sync(MachinePort& machine, SyncPoint point) override;
   std::int64_t deadline() const override;
-  void present(Machine& machine) override;
+  void present(MachinePort& machine) override;
   void audio(std::span<const std::int16_t> samples) override;
-  void showFatal(Machine& machine, std::string_view message) override;
+  void showFatal(MachinePort& machine, std::string_view message) override;
 
  private:
   using Clock = std::chrono::steady_clock;
   struct Session;
 
   // Each returns whether a key went into the keyboard.
-  bool pumpEvents(Machine& machine);
-  bool handleEvent(Machine& machine, const SDL_Event& event);
-  bool handleKeyDown(Machine& machine, const SDL_Event& event);
-  bool handleText(Machine& machine, const char* text);
-  bool deliver(Machine& machine, const ScriptKey& key);
+  bool pumpEvents(MachinePort& machine);
+  bool handleEvent(MachinePort& machine, const SDL_Event& event);
+  bool handleKeyDown(MachinePort& machine, const SDL_Event& event);
+  bool handleText(MachinePort& machine, const char* text);
+  bool deliver(MachinePort& machine, const PcKey& key);
   // Full screen and the screenshot; false for a key that is none of them.
-  bool windowKey(Machine& machine, const SDL_Event& event);
-  void saveShownPicture(const Machine& machine);
+  bool windowKey(MachinePort& machine, const SDL_Event& event);
+  void saveShownPicture(const MachinePort& machine);
   void restoreTitleWhenDue();
   // Takes the lock and shift states in force, recording each change.
-  void noteState(Machine& machine, std::uint16_t modifiers);
-  [[noreturn]] void windowClosed(Machine& machine);
+  void noteState(MachinePort& machine, std::uint16_t modifiers);
+  [[noreturn]] void windowClosed(MachinePort& machine);
   // Redraws after what can spoil the window's picture; false for an event that is none of them.
   bool redrawEvent(const SDL_Event& event);
 
   // The pause: returns when the player goes on.
-  void pause(Machine& machine);
-  void waitToGoOn(Machine& machine);
-  bool goesOn(Machine& machine, const SDL_Event& event);
+  void pause(MachinePort& machine);
+  void waitToGoOn(MachinePort& machine);
+  bool goesOn(MachinePort& machine, const SDL_Event& event);
   void waitEvent(SDL_Event& event);
 
-  void keepPace(Machine& machine, Clock::duration aheadLimit);
+  void keepPace(MachinePort& machine, Clock::duration aheadLimit);
   std::int64_t samplesAhead() const;
-  void sleepUntil(Machine& machine, Clock::time_point target);
+  void sleepUntil(MachinePort& machine, Clock::time_point target);
 
   SdlHostOptions options_;
   std::unique_ptr<Session> session_;

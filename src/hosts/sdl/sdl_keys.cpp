@@ -6,24 +6,24 @@ namespace hoplark {
 
 namespace {
 
-ScriptKey named(ScriptKey::Kind kind, int n = 0) {
-  ScriptKey key;
+PcKey named(PcKey::Kind kind, int n = 0) {
+  PcKey key;
   key.kind = kind;
   key.n = n;
   return key;
 }
 
-std::optional<ScriptKey> keypadKey(SDL_Scancode code) {
-  if (code == SDL_SCANCODE_KP_0) return named(ScriptKey::Kind::Keypad, 0);
+std::optional<PcKey> keypadKey(SDL_Scancode code) {
+  if (code == SDL_SCANCODE_KP_0) return named(PcKey::Kind::Keypad, 0);
   if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) {
-    return named(ScriptKey::Kind::Keypad, code - SDL_SCANCODE_KP_1 + 1);
+    return named(PcKey::Kind::Keypad, code - SDL_SCANCODE_KP_1 + 1);
   }
   return std::nullopt;
 }
 
-std::optional<ScriptKey> functionKey(SDL_Scancode code) {
+std::optional<PcKey> functionKey(SDL_Scancode code) {
   if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) {
-    return named(ScriptKey::Kind::F, code - SDL_SCANCODE_F1 + 1);
+    return named(PcKey::Kind::F, code - SDL_SCANCODE_F1 + 1);
   }
   return std::nullopt;
 }
@@ -44,36 +44,36 @@ char32_t nextCodePoint(const unsigned char*& p) {
 
 }  // namespace
 
-std::optional<ScriptKey> scriptKeyFor(const SDL_Keysym& key) {
+std::optional<PcKey> pcKeyFor(const SDL_Keysym& key) {
   switch (key.scancode) {
     case SDL_SCANCODE_ESCAPE:
-      return named(ScriptKey::Kind::Esc);
+      return named(PcKey::Kind::Esc);
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_RETURN2:
     case SDL_SCANCODE_KP_ENTER:
-      return named(ScriptKey::Kind::Enter);
+      return named(PcKey::Kind::Enter);
     case SDL_SCANCODE_BACKSPACE:
-      return named(ScriptKey::Kind::Backspace);
+      return named(PcKey::Kind::Backspace);
     case SDL_SCANCODE_TAB:
-      return named(ScriptKey::Kind::Tab);
+      return named(PcKey::Kind::Tab);
     case SDL_SCANCODE_SPACE:
-      return named(ScriptKey::Kind::Space);
+      return named(PcKey::Kind::Space);
     case SDL_SCANCODE_UP:
-      return named(ScriptKey::Kind::Up);
+      return named(PcKey::Kind::Up);
     case SDL_SCANCODE_DOWN:
-      return named(ScriptKey::Kind::Down);
+      return named(PcKey::Kind::Down);
     case SDL_SCANCODE_LEFT:
-      return named(ScriptKey::Kind::Left);
+      return named(PcKey::Kind::Left);
     case SDL_SCANCODE_RIGHT:
-      return named(ScriptKey::Kind::Right);
+      return named(PcKey::Kind::Right);
     case SDL_SCANCODE_HOME:
-      return named(ScriptKey::Kind::Home);
+      return named(PcKey::Kind::Home);
     case SDL_SCANCODE_END:
-      return named(ScriptKey::Kind::End);
+      return named(PcKey::Kind::End);
     case SDL_SCANCODE_PAGEUP:
-      return named(ScriptKey::Kind::PgUp);
+      return named(PcKey::Kind::PgUp);
     case SDL_SCANCODE_PAGEDOWN:
-      return named(ScriptKey::Kind::PgDn);
+      return named(PcKey::Kind::PgDn);
     default:
       break;
   }
@@ -81,9 +81,9 @@ std::optional<ScriptKey> scriptKeyFor(const SDL_Keysym& key) {
   return functionKey(key.scancode);
 }
 
-char textAlsoSent(const ScriptKey& key) {
-  if (key.kind == ScriptKey::Kind::Space) return ' ';
-  if (key.kind == ScriptKey::Kind::Keypad) return static_cast<char>('0' + key.n);
+char textAlsoSent(const PcKey& key) {
+  if (key.kind == PcKey::Kind::Space) return ' ';
+  if (key.kind == PcKey::Kind::Keypad) return static_cast<char>('0' + key.n);
   return 0;
 }
 

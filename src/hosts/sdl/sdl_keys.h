@@ -6,20 +6,19 @@
 #include <optional>
 #include <string>
 
-#include "app/key_script.h"
-#include "machine/keyboard.h"
+#include "machine/pc_key.h"
 
 namespace hoplark {
 
 // The key of a key-down event that gives no plain character of its own: Esc, Enter, Backspace,
 // Tab, Space, the arrows, Home, End, PgUp, PgDn, the keypad digits and the function keys. Other
 // keys type their characters through text input events; keys outside this vocabulary give nothing.
-std::optional<ScriptKey> scriptKeyFor(const SDL_Keysym& key);
+std::optional<PcKey> pcKeyFor(const SDL_Keysym& key);
 
 // The character a text input event may carry for this key after its key-down event, which
 // stands for the whole press: Space, or a keypad key's digit (whether the press types the digit
 // is the keyboard service's decision, by the NumLock state it was given), or 0.
-char textAlsoSent(const ScriptKey& key);
+char textAlsoSent(const PcKey& key);
 
 // Lock and shift states from SDL's modifier state. Either Shift counts as the left one: the
 // keyboard service sets both Shift bits for either.

@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "app/dumps.h"
+#include "app/picture_files.h"
 #include "game/flow/level_data.h"
 #include "game/play/draw_level.h"
 #include "game/score/status_line.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 #include "support/golden.h"
 #include "support/test_game.h"
 
@@ -36,10 +36,10 @@ class FrameRecorder : public Host {
     Rgb6 colour2;
     int displayStart;
   };
-  void sync(Machine& machine, SyncPoint) override {
+  void sync(MachinePort& machine, SyncPoint) override {
     if (machine.now() > kLimitMicros) throw ProgramEnd{kExitIdleLimit};
   }
-  void present(Machine& machine) override {
+  void present(MachinePort& machine) override {
     frames.push_back(
         {machine.now(), machine.screen().paletteEntry(2), machine.screen().displayStart()});
   }
@@ -86,9 +86,9 @@ TEST_P(GameOverFlash, AlternatesOneFrameEachAndStopsAtTheFirstCheckPastFourSecon
   FrameRecorder host;
   MachineConfig config = testConfig();
   config.startCentis = c.startCentis;
-  Machine machine(host, config);
+  MachinePort machine(host, config);
   Game g{machine, {}};
-  g.s.stepDelay = c.stepDelay;
+  g.s.pacing.stepDelay = c.stepDelay;
   machine.openScreen();
   machine.fillBox(0, 0, 319, 199, 2);
   machine.emptyLoop(c.leadCounts);
@@ -140,7 +140,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, GameOverFlash, ::testing::ValuesIn(kFlashCases),
 // Keeps a copy of the screen as the first frame of the flash showed it.
 class FirstFrame : public FrameRecorder {
  public:
-  void present(Machine& machine) override {
+  void present(MachinePort& machine) override {
     if (!screen) screen = machine.screen();
   }
   std::optional<Screen> screen;
@@ -148,12 +148,11 @@ class FirstFrame : public FrameRecorder {
 
 TEST(GameOverFlashPicture, LevelOneShiftedLeftWithGirdersRopesAndLabelsWhite) {
   FirstFrame host;
-  Machine machine(host, testConfig());
+  MachinePort machine(host, testConfig());
   Game g{machine, {}};
   machine.openScreen();
-  constexpr int kFirstLevelRow = 25;  // the title's 25 rows come first
   for (int row = 1; row <= 25; ++row) {
-    g.s.playfield.setRow(row, levelData()[kFirstLevelRow + row - 1].text);
+    g.s.level.playfield.setRow(row, levelData()[kTitleItems + row - 1].text);
   }
   drawLevel(g);
   g.s.lives = 1;
@@ -172,7 +171,7 @@ TEST(GameOverFlashPicture, LevelOneShiftedLeftWithGirdersRopesAndLabelsWhite) {
 // A tiny fixture: a Machine on a host that does nothing, with its screen open.
 struct ScreenFixture : ::testing::Test {
   FrameRecorder host;
-  Machine machine{host, testConfig()};
+  MachinePort machine{host, testConfig()};
   Game g{machine, {}};
   ScreenFixture() { machine.openScreen(); }
 
@@ -226,7 +225,7 @@ TEST_F(ScreenFixture, RealArgumentsRoundToNearestWithTiesToEven) {
 }
 
 // Every pixel a colour of its own kind (never 0), so any shift shows.
-void drawPattern(Machine& m) {
+void drawPattern(MachinePort& m) {
   for (int y = 0; y < Screen::kHeight; ++y) {
     for (int x = 0; x < Screen::kWidth; ++x) {
       const float colour = static_cast<float>((x * 7 + y * 13) % 255 + 1);

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "app/key_script.h"
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/flow/sequence.h"
 #include "hosts/headless/headless_host.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 #include "machine/music_macro.h"
 #include "support/test_game.h"
 
@@ -41,7 +41,7 @@ class SoundRecorder : public Host {
   explicit SoundRecorder(const std::string& script)
       : inner_(HeadlessOptions{parseKeyScript(script, "sound script"), 30, nullptr}) {}
 
-  void sync(Machine& machine, SyncPoint point) override {
+  void sync(MachinePort& machine, SyncPoint point) override {
     const Speaker& speaker = machine.speaker();
     moments.push_back({machine.now(), point, speaker.history().size(),
                        speaker.queued(machine.now()), speaker.musicState(),
@@ -135,7 +135,7 @@ class SoundSchedule : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     recorder_ = new SoundRecorder(gameScript());
-    machine_ = new Machine(*recorder_, testConfig());
+    machine_ = new MachinePort(*recorder_, testConfig());
     Game* g = new Game{*machine_, {}};
     try {
       runGame(*g);
@@ -259,14 +259,14 @@ class SoundSchedule : public ::testing::Test {
   }
 
   static SoundRecorder* recorder_;
-  static Machine* machine_;
+  static MachinePort* machine_;
   static int status_;
   static float lives_;
   static std::string fatal_;
 };
 
 SoundRecorder* SoundSchedule::recorder_ = nullptr;
-Machine* SoundSchedule::machine_ = nullptr;
+MachinePort* SoundSchedule::machine_ = nullptr;
 int SoundSchedule::status_ = -1;
 float SoundSchedule::lives_ = 0;
 std::string SoundSchedule::fatal_;

@@ -17,9 +17,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/dumps.h"
+#include "app/picture_files.h"
 #include "game/flow/sequence.h"
-#include "machine/machine.h"
+#include "game/flow/start_up.h"
+#include "machine/machine_port.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
 #include "support/test_game.h"

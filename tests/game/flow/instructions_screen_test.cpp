@@ -115,8 +115,8 @@ TEST(InstructionsScreen, TextsInTheirRowsAndColours) {
     EXPECT_EQ(dumpRow(screen, r.row), padded(r.text));
     expectRowColour(screen, r.row, r.colour);
   }
-  EXPECT_EQ(run.t.s().stepDelay, 500);
-  EXPECT_EQ(run.t.s().tickDivider, 20);
+  EXPECT_EQ(run.t.s().pacing.stepDelay, 500);
+  EXPECT_EQ(run.t.s().pacing.tickDivider, 20);
   EXPECT_EQ(screen.cursorRow(), 21);
   EXPECT_EQ(screen.cursorColumn(), 1);
 }
@@ -139,16 +139,16 @@ TEST(InstructionsScreen, ATooLargeSpeedIsAskedAgainLikeAnUnreadableOne) {
     EXPECT_EQ(dumpRow(screen, 22), padded("2"));
     expectRowColour(screen, 21, 2);
     EXPECT_EQ(screen.cursorRow(), 23);
-    EXPECT_EQ(run.t.s().stepDelay, 200);
-    EXPECT_EQ(run.t.s().tickDivider, 8);
+    EXPECT_EQ(run.t.s().pacing.stepDelay, 200);
+    EXPECT_EQ(run.t.s().pacing.tickDivider, 8);
   }
 }
 
 TEST(InstructionsScreen, AnEmptyAnswerIsSpeedZero) {
   InstructionsRun run("idle Enter\n");
   ASSERT_EQ(run.status, -1);
-  EXPECT_EQ(run.t.s().stepDelay, 0);
-  EXPECT_EQ(run.t.s().tickDivider, 10);
+  EXPECT_EQ(run.t.s().pacing.stepDelay, 0);
+  EXPECT_EQ(run.t.s().pacing.tickDivider, 10);
 }
 
 TEST(InstructionsScreen, MatchesGolden) {

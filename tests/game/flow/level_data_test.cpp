@@ -12,11 +12,8 @@ namespace {
 
 using testing::TestGame;
 
-constexpr int kTitleRows = 25;
-constexpr int kLevelItems = 27;  // 25 rows, start column, start row
-
 int levelRowIndex(int level, int row) {
-  return kTitleRows + (level - 1) * kLevelItems + (row - 1);
+  return kTitleItems + (level - 1) * kLevelItems + (row - 1);
 }
 
 int countTile(int level, char tile) {
@@ -29,13 +26,13 @@ int countTile(int level, char tile) {
 
 TEST(LevelData, TitleAndLevelRowsAreFortyCharactersOfTheirAlphabet) {
   const auto& data = levelData();
-  for (int i = 0; i < kTitleRows; ++i) {
+  for (int i = 0; i < kTitleItems; ++i) {
     SCOPED_TRACE("title row " + std::to_string(i + 1));
     ASSERT_FALSE(data[i].isNumber);
     EXPECT_EQ(data[i].text.size(), 40u);
     EXPECT_EQ(data[i].text.find_first_not_of(" WRMCYGB"), std::string_view::npos);
   }
-  for (int level = 1; level <= 4; ++level) {
+  for (int level = 1; level <= kLevelCount; ++level) {
     for (int row = 1; row <= 25; ++row) {
       SCOPED_TRACE("level " + std::to_string(level) + " row " + std::to_string(row));
       const LevelItem& item = data[levelRowIndex(level, row)];
@@ -91,7 +88,7 @@ struct ReadFixture : ::testing::Test {
   TestGame t;
   GameState& s = t.s();
   void skipTitle() {
-    for (int i = 0; i < kTitleRows; ++i) readLevelText(t.game);
+    for (int i = 0; i < kTitleItems; ++i) readLevelText(t.game);
   }
 };
 
@@ -100,37 +97,39 @@ TEST_F(ReadFixture, FourLevelsThenTheEndMarker) {
   for (const LevelFacts& f : kLevels) {
     SCOPED_TRACE("level " + std::to_string(f.level));
     s.bonus = 300;
-    s.playfield.set(7, 7, 'x');  // a leftover of an earlier level must not survive
+    s.level.playfield.set(7, 7, 'x');  // a leftover of an earlier level must not survive
     ASSERT_EQ(readLevel(t.game), Step::LivesCheck);
-    EXPECT_EQ(s.startCol, f.startCol);
-    EXPECT_EQ(s.startRow, f.startRow);
+    EXPECT_EQ(s.level.startCol, f.startCol);
+    EXPECT_EQ(s.level.startRow, f.startRow);
     EXPECT_EQ(s.bonus, 1000);
-    EXPECT_EQ(s.rowText, std::string(40, ' '));  // the level's row 25
+    EXPECT_EQ(s.level.rowText, std::string(40, ' '));  // the level's row 25
     for (int r = 1; r <= 25; ++r) {
       const std::string_view text = levelData()[levelRowIndex(f.level, r)].text;
-      for (int c = 1; c <= 40; ++c) ASSERT_EQ(s.playfield.at(c, r), text[c - 1]) << c << "," << r;
+      for (int c = 1; c <= 40; ++c)
+        ASSERT_EQ(s.level.playfield.at(c, r), text[c - 1]) << c << "," << r;
     }
     // Row 0 and column 0 are never written: they match neither a tile nor a space.
-    EXPECT_EQ(s.playfield.at(0, 5), kEmptyCell);
-    EXPECT_EQ(s.playfield.at(5, 0), kEmptyCell);
+    EXPECT_EQ(s.level.playfield.at(0, 5), kEmptyCell);
+    EXPECT_EQ(s.level.playfield.at(5, 0), kEmptyCell);
   }
-  const Playfield before = s.playfield;
+  const Playfield before = s.level.playfield;
   s.bonus = 300;
   EXPECT_EQ(readLevel(t.game), Step::GameWon);
   EXPECT_EQ(s.bonus, 300);
-  EXPECT_EQ(s.startCol, 20);
-  EXPECT_EQ(s.startRow, 12);
+  EXPECT_EQ(s.level.startCol, 20);
+  EXPECT_EQ(s.level.startRow, 12);
   for (int r = 0; r < Playfield::kRows; ++r) {
-    for (int c = 0; c < Playfield::kColumns; ++c) ASSERT_EQ(s.playfield.at(c, r), before.at(c, r));
+    for (int c = 0; c < Playfield::kColumns; ++c)
+      ASSERT_EQ(s.level.playfield.at(c, r), before.at(c, r));
   }
-  EXPECT_EQ(s.levelDataCursor, kLevelDataItems);
+  EXPECT_EQ(s.level.dataCursor, kLevelDataItems);
 }
 
 TEST_F(ReadFixture, LevelOneHasItsStartOnAGirder) {
   skipTitle();
   readLevel(t.game);
-  EXPECT_EQ(s.playfield.at(20, 18), '=');
-  EXPECT_EQ(s.playfield.at(20, 17), ' ');
+  EXPECT_EQ(s.level.playfield.at(20, 18), '=');
+  EXPECT_EQ(s.level.playfield.at(20, 17), ' ');
 }
 
 TEST_F(ReadFixture, KeysTypedAheadAreDrainedWithFifteenPolls) {
@@ -155,7 +154,7 @@ TEST(LevelDataReads, OutOfOrderReadsStopTheGame) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TestGame t;
-    t.s().levelDataCursor = c.cursor;
+    t.s().level.dataCursor = c.cursor;
     const bool asNumber = c.asNumber;
     auto read = [asNumber](Game& g) {
       if (asNumber) {

@@ -9,6 +9,7 @@
 
 #include "game/flow/level_data.h"
 #include "game/flow/sequence.h"
+#include "game/flow/start_up.h"
 #include "game/play/figure.h"
 #include "support/golden.h"
 #include "support/test_game.h"
@@ -46,15 +47,14 @@ TEST(StartUp, FillsTheStartValuesAndKeepsTheBonusCountdownOff) {
   startUp(t.game);
   const GameState& s = t.s();
   EXPECT_EQ(s.lives, 6);
-  EXPECT_EQ(s.stepClickOn, 1);
-  EXPECT_EQ(s.tickDividerOn, 1);
+  EXPECT_TRUE(s.stepClickOn);
   EXPECT_EQ(s.keyRight, "6");
   EXPECT_EQ(s.keyLeft, "4");
   EXPECT_EQ(s.keyUp, "8");
   EXPECT_EQ(s.keyDown, "2");
   EXPECT_EQ(s.scoreFileName, "SCORES.DAT");
-  EXPECT_EQ(s.stepDelay, 0);
-  EXPECT_EQ(s.tickDivider, 0);
+  EXPECT_EQ(s.pacing.stepDelay, 0);
+  EXPECT_EQ(s.pacing.tickDivider, 0);
   EXPECT_EQ(s.bonus, 0);
   EXPECT_FALSE(t.machine.periodicEventEnabled());
   for (std::uint8_t p : t.machine.screen().pixels()) ASSERT_EQ(p, 0);  // the screen is opened
@@ -88,17 +88,17 @@ TEST(Sequence, OpeningStepsLeadToLevelOneWithTheCountdownStillOff) {
     ASSERT_EQ(step, next);
     EXPECT_FALSE(t.machine.periodicEventEnabled());
   }
-  EXPECT_EQ(t.s().stepDelay, 500);
-  EXPECT_EQ(t.s().tickDivider, 20);
+  EXPECT_EQ(t.s().pacing.stepDelay, 500);
+  EXPECT_EQ(t.s().pacing.tickDivider, 20);
   EXPECT_EQ(t.s().bonus, 1000);
-  EXPECT_EQ(t.s().startCol, 20);
+  EXPECT_EQ(t.s().level.startCol, 20);
 }
 
 // A practice game reads past the levels before its own once the speed is given; the levels after
 // it follow as in a whole game, and the last one leads to the won screen.
 TEST(Sequence, APracticeGameStartsOnItsLevelAfterTheSpeedPrompt) {
-  ASSERT_EQ(levelCount(), 4);
-  for (int level = 1; level <= levelCount(); ++level) {
+  ASSERT_EQ(kLevelCount, 4);
+  for (int level = 1; level <= kLevelCount; ++level) {
     SCOPED_TRACE(level);
     TestGame t("idle a\nidle b\nidle 5\nidle Enter\n", testConfig(freshFolder()));
     t.s().practiceLevel = level;
@@ -108,17 +108,18 @@ TEST(Sequence, APracticeGameStartsOnItsLevelAfterTheSpeedPrompt) {
       ASSERT_EQ(t.runPart([&](Game& g) { step = runStep(g, step); }), -1);
     }
     EXPECT_EQ(step, Step::LivesCheck);
-    EXPECT_EQ(t.s().stepDelay, 500) << "the speed was asked for";
+    EXPECT_EQ(t.s().pacing.stepDelay, 500) << "the speed was asked for";
     const LevelGame whole(level);
-    EXPECT_EQ(t.s().startCol, whole.game.s.startCol);
-    EXPECT_EQ(t.s().startRow, whole.game.s.startRow);
+    EXPECT_EQ(t.s().level.startCol, whole.game.s.level.startCol);
+    EXPECT_EQ(t.s().level.startRow, whole.game.s.level.startRow);
     for (int r = 1; r <= 25; ++r) {
       for (int c = 1; c <= 40; ++c) {
-        ASSERT_EQ(t.s().playfield.at(c, r), whole.game.s.playfield.at(c, r)) << c << "," << r;
+        ASSERT_EQ(t.s().level.playfield.at(c, r), whole.game.s.level.playfield.at(c, r))
+            << c << "," << r;
       }
     }
     const Step next = readLevel(t.game);
-    EXPECT_EQ(next, level == levelCount() ? Step::GameWon : Step::LivesCheck);
+    EXPECT_EQ(next, level == kLevelCount ? Step::GameWon : Step::LivesCheck);
   }
 }
 
@@ -142,22 +143,20 @@ TEST(Sequence, LivesCheck) {
 TEST(Sequence, StartLevelPutsTheFigureOnItsStartCellAfterTheRisingTones) {
   LevelGame t(1);
   GameState& s = t.s();
-  s.lifeLost = 1;
-  s.tickDividerOn = 0;
-  s.itemsTaken = 3;
+  s.lifeLost = true;
+  s.level.itemsTaken = 3;
   startLevel(t.game);
-  EXPECT_EQ(s.lifeLost, 0);
-  EXPECT_EQ(s.tickDividerOn, 1);
-  EXPECT_EQ(s.itemsTotal, 16);
-  EXPECT_EQ(s.itemsTaken, 0);
-  EXPECT_EQ(s.playerCol, 20);
-  EXPECT_EQ(s.playerRow, 17);
-  EXPECT_EQ(s.playerPx, 160);
-  EXPECT_EQ(s.playerPy, 136);
-  EXPECT_EQ(s.figureReset, 0);
-  EXPECT_EQ(s.figureSaved, 1);
-  EXPECT_EQ(s.legPhase, 0.5f);
-  EXPECT_EQ(s.sparkActive, 0);
+  EXPECT_FALSE(s.lifeLost);
+  EXPECT_EQ(s.level.itemsTotal, 16);
+  EXPECT_EQ(s.level.itemsTaken, 0);
+  EXPECT_EQ(s.figure.col, 20);
+  EXPECT_EQ(s.figure.row, 17);
+  EXPECT_EQ(s.figure.px, 160);
+  EXPECT_EQ(s.figure.py, 136);
+  EXPECT_FALSE(s.figure.reset);
+  EXPECT_TRUE(s.figure.saved);
+  EXPECT_EQ(s.figure.legPhase, 0.5f);
+  EXPECT_FALSE(s.spark.active);
   EXPECT_TRUE(t.machine.periodicEventEnabled());
   EXPECT_EQ(t.machine.screen().pixel(152 + 4, 120), 15);  // the head at the start cell
   const auto& played = t.machine.speaker().history();
@@ -182,35 +181,35 @@ TEST(Sequence, ARestartKeepsTheBonusAndCountsOnlyTheItemsLeft) {
   LevelGame t(1);
   GameState& s = t.s();
   startLevel(t.game);
-  takeFiveItems(s.playfield);
+  takeFiveItems(s.level.playfield);
   // A death in the middle of a jump, away from the start cell.
-  s.itemsTaken = 5;
+  s.level.itemsTaken = 5;
   s.bonus = 700;
   s.lives = 5;
-  s.lifeLost = 1;
-  s.playerCol = 25;
-  s.playerRow = 9;
-  s.playerPx = 203;
-  s.playerPy = 70;
+  s.lifeLost = true;
+  s.figure.col = 25;
+  s.figure.row = 9;
+  s.figure.px = 203;
+  s.figure.py = 70;
   s.jumpState = 1;
-  drawPlayer(t.game, s.playerPx, s.playerPy);
+  drawPlayer(t.game, s.figure.px, s.figure.py);
   startLevel(t.game);
-  EXPECT_EQ(s.itemsTotal, 11);
-  EXPECT_EQ(s.itemsTaken, 0);
+  EXPECT_EQ(s.level.itemsTotal, 11);
+  EXPECT_EQ(s.level.itemsTaken, 0);
   EXPECT_EQ(s.bonus, 700);
   EXPECT_EQ(s.lives, 5);
-  EXPECT_EQ(s.lifeLost, 0);
-  EXPECT_EQ(s.playerCol, 20);
-  EXPECT_EQ(s.playerRow, 17);
-  EXPECT_EQ(s.playerPx, 160);
-  EXPECT_EQ(s.playerPy, 136);
+  EXPECT_FALSE(s.lifeLost);
+  EXPECT_EQ(s.figure.col, 20);
+  EXPECT_EQ(s.figure.row, 17);
+  EXPECT_EQ(s.figure.px, 160);
+  EXPECT_EQ(s.figure.py, 136);
   // The same picture as a first start on the level with those items gone: nothing of the
   // figure where it died and no taken item.
   LevelGame fresh(1);
-  takeFiveItems(fresh.s().playfield);
+  takeFiveItems(fresh.s().level.playfield);
   fresh.s().lives = 5;
   fresh.s().bonus = 700;
-  fresh.s().legPhase = s.legPhase - 0.5f;
+  fresh.s().figure.legPhase = s.figure.legPhase - 0.5f;
   startLevel(fresh.game);
   const Screen& a = t.machine.screen();
   const Screen& b = fresh.machine.screen();
@@ -249,7 +248,7 @@ TEST(Sequence, ThePlayLoopsOutcomeNamesTheNextStep) {
     SCOPED_TRACE(c.name);
     LevelGame t(1, c.script);
     if (c.emptyLevel) {
-      for (int r = 1; r <= 25; ++r) t.s().playfield.setRow(r, std::string(40, ' '));
+      for (int r = 1; r <= 25; ++r) t.s().level.playfield.setRow(r, std::string(40, ' '));
     }
     Step next = Step::Title;
     ASSERT_EQ(t.runPart([&](Game& g) { next = runStep(g, Step::StartLevel); }), -1);
@@ -263,13 +262,13 @@ TEST(Sequence, AWholeGameSkippedLevelByLevelIsWon) {
       "idle a\nidle Enter\nidle a\nidle a\n",
       testConfig(freshFolder()));
   EXPECT_EQ(t.run(), kExitEnded);
-  EXPECT_EQ(t.s().levelDataCursor, kLevelDataItems);
-  EXPECT_EQ(t.s().rowText, "STOP");
+  EXPECT_EQ(t.s().level.dataCursor, kLevelDataItems);
+  EXPECT_EQ(t.s().level.rowText, "STOP");
   EXPECT_GT(t.s().score, 0);
 }
 
 TEST(Sequence, EachLevelAsFirstDrawnMatchesGolden) {
-  for (int level = 1; level <= 4; ++level) {
+  for (int level = 1; level <= kLevelCount; ++level) {
     SCOPED_TRACE(level);
     LevelGame t(level);
     startLevel(t.game);

@@ -63,11 +63,11 @@ TEST_F(TitleFixture, EveryBoxIsPaintedInItsLetterColour) {
 }
 
 TEST_F(TitleFixture, TakesTheTitleRowsAndWaitsForAKey) {
-  EXPECT_EQ(t.s().levelDataCursor, 25);
-  EXPECT_EQ(t.s().rowText, std::string(40, ' '));
+  EXPECT_EQ(t.s().level.dataCursor, 25);
+  EXPECT_EQ(t.s().level.rowText, std::string(40, ' '));
   EXPECT_EQ(t.machine.pollKey(), "");  // the key that ended the wait is gone
   EXPECT_EQ(readLevel(t.game), Step::LivesCheck);
-  EXPECT_EQ(t.s().startCol, 20);  // level 1 follows
+  EXPECT_EQ(t.s().level.startCol, 20);  // level 1 follows
 }
 
 TEST_F(TitleFixture, MatchesGolden) {

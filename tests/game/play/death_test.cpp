@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/play/death.h"
 #include "game/play/play_scenario.h"
 #include "machine/music_macro.h"
@@ -35,10 +35,10 @@ TEST(DeathTest, TheFallRunsToTheBottomEdgeWithFallingTones) {
     TestGame t;
     t.machine.openScreen();
     GameState& s = t.s();
-    s.playerPx = 80;
-    s.playerPy = c.playerPy;
+    s.figure.px = 80;
+    s.figure.py = c.playerPy;
     s.lives = 3;
-    s.stepClickOn = 1;
+    s.stepClickOn = true;
     MusicState state = t.machine.speaker().musicState();
     const std::vector<SoundEntry> tune = parseMusic(sounds::deathTune, state);
     const auto& history = t.machine.speaker().history();
@@ -54,13 +54,12 @@ TEST(DeathTest, TheFallRunsToTheBottomEdgeWithFallingTones) {
     EXPECT_EQ(t.machine.speaker().queued(t.machine.now()), 0) << "the tune holds the game";
     // The last figure stays on the screen, its box ending on the bottom rows.
     const float lastY = c.playerPy + 3 * static_cast<float>(c.tones.size() - 1);
-    EXPECT_EQ(s.figureSavedY, lastY - 16);
+    EXPECT_EQ(s.figure.savedY, lastY - 16);
     EXPECT_EQ(t.machine.screen().pixel(76, static_cast<int>(lastY) - 15), 15) << "its head";
-    EXPECT_EQ(s.playerPy, c.playerPy);
+    EXPECT_EQ(s.figure.py, c.playerPy);
     EXPECT_EQ(s.lives, 2);
-    EXPECT_EQ(s.lifeLost, 1);
-    EXPECT_EQ(s.dying, 0);
-    EXPECT_EQ(s.stepClickOn, 1);
+    EXPECT_TRUE(s.lifeLost);
+    EXPECT_TRUE(s.stepClickOn);
   }
 }
 
@@ -69,8 +68,8 @@ TEST(DeathTest, AKeyEndsThePauseEarly) {
   for (const bool key : {false, true}) {
     TestGame t;
     t.machine.openScreen();
-    t.s().playerPx = 80;
-    t.s().playerPy = 200;
+    t.s().figure.px = 80;
+    t.s().figure.py = 200;
     if (key) t.type("x");
     const auto start = t.machine.now();
     EXPECT_EQ(t.runPart(loseLife), -1);
@@ -88,7 +87,7 @@ TEST(DeathTest, ASparkHitLetsTheMoveAndThePassFinish) {
   const auto mark = play.soundMark();
   EXPECT_EQ(play.pass(), PlayOutcome::LifeLost);
   EXPECT_EQ(play.s().lives, 5);
-  EXPECT_EQ(play.s().playerCol, 11);
+  EXPECT_EQ(play.s().figure.col, 11);
   EXPECT_EQ(play.clicksSince(mark), 8);
   EXPECT_EQ(play.tonesSince(mark, 600 - 80), 1) << "the death fall started at the figure's y";
   EXPECT_TRUE(play.figureDrawnAt(88, 80));
@@ -107,7 +106,7 @@ TEST(DeathTest, ASparkHitDuringAJumpMakesItsFramesClick) {
   play.aimSpark(74, 74, 0, 0);
   const auto mark = play.soundMark();
   EXPECT_EQ(play.pass(), PlayOutcome::LifeLost);
-  EXPECT_EQ(play.s().playerRow, 8);
+  EXPECT_EQ(play.s().figure.row, 8);
   EXPECT_EQ(play.clicksSince(mark), 8);
 }
 
@@ -126,9 +125,9 @@ TEST(DeathTest, TwoLossesInOnePassTakeTwoLives) {
     play.s().lives = c.lives;
     play.aimSpark(74, 74, 0, 0);
     EXPECT_EQ(play.pass(), PlayOutcome::LifeLost);
-    EXPECT_EQ(play.s().playerRow, 12);
+    EXPECT_EQ(play.s().figure.row, 12);
     EXPECT_EQ(play.s().lives, c.livesAfter);
-    EXPECT_EQ(play.s().lifeLost, 1);
+    EXPECT_TRUE(play.s().lifeLost);
   }
 }
 

@@ -114,21 +114,21 @@ TEST(DrawLevel, TileShapesAndTheirOverlaps) {
     TestGame t;
     t.machine.openScreen();
     t.machine.fillBox(0, 0, 319, 199, 9);  // the previous picture, which the draw must clear
-    loadRows(t.s().playfield, c.rows, 2);
-    t.s().itemsTotal = 5;
+    loadRows(t.s().level.playfield, c.rows, 2);
+    t.s().level.itemsTotal = 5;
     drawLevel(t.game);
     expectPicture(t.machine.screen(), c.artX, c.artY, c.art);
-    EXPECT_EQ(t.s().itemsTotal, 0);
+    EXPECT_EQ(t.s().level.itemsTotal, 0);
   }
 }
 
 TEST(DrawLevel, AnItemIsABrownRingInsideItsCell) {
   TestGame t;
   t.machine.openScreen();
-  loadRows(t.s().playfield, {"  o"}, 3);  // cell (3, 3): origin (16, 16)
+  loadRows(t.s().level.playfield, {"  o"}, 3);  // cell (3, 3): origin (16, 16)
   drawLevel(t.game);
   const Screen& screen = t.machine.screen();
-  EXPECT_EQ(t.s().itemsTotal, 1);
+  EXPECT_EQ(t.s().level.itemsTotal, 1);
   EXPECT_EQ(screen.pixel(20, 20), 0);  // the centre stays open
   EXPECT_EQ(screen.pixel(18, 20), 6);  // radius 2 to the left and right
   EXPECT_EQ(screen.pixel(22, 20), 6);
@@ -151,7 +151,7 @@ TEST(DrawLevel, CountsTheItemsOfEachLevelAndLeavesTheStatusRowBlank) {
     ASSERT_EQ(readLevel(t.game), Step::LivesCheck);
     t.machine.printText("leftover");
     drawLevel(t.game);
-    EXPECT_EQ(t.s().itemsTotal, items[level - 1]);
+    EXPECT_EQ(t.s().level.itemsTotal, items[level - 1]);
     EXPECT_EQ(t.machine.screen().cursorRow(), 1);  // the clear sends the cursor home
     EXPECT_EQ(t.machine.screen().cursorColumn(), 1);
     for (int y = 192; y < 200; ++y) {
@@ -167,12 +167,12 @@ TEST(DrawLevel, TakenItemsAreNeitherDrawnNorCounted) {
   readLevel(t.game);
   drawLevel(t.game);
   // Level 1, row 4: items at columns 2, 14, 26 and 39.
-  ASSERT_EQ(t.s().playfield.at(14, 4), kItem);
+  ASSERT_EQ(t.s().level.playfield.at(14, 4), kItem);
   EXPECT_EQ(t.machine.screen().pixel(8 * 13 + 2, 8 * 3 + 4), 6);
-  t.s().playfield.set(14, 4, kOpen);
-  t.s().playfield.set(26, 4, kOpen);
+  t.s().level.playfield.set(14, 4, kOpen);
+  t.s().level.playfield.set(26, 4, kOpen);
   drawLevel(t.game);
-  EXPECT_EQ(t.s().itemsTotal, 14);
+  EXPECT_EQ(t.s().level.itemsTotal, 14);
   for (int y = 24; y < 32; ++y) {
     for (int x = 104; x < 112; ++x) ASSERT_EQ(t.machine.screen().pixel(x, y), 0) << x << "," << y;
   }

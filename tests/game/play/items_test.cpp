@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/play/items.h"
 #include "game/play/play_scenario.h"
 #include "machine/music_macro.h"
@@ -45,24 +45,24 @@ TEST(ItemsTest, WhichCellsGiveTheirItem) {
   for (const PickupCase& c : cases) {
     SCOPED_TRACE(c.name);
     PlayScenario play({c.above, c.here, kFloor}, 9, 9, 10, "idle 6\nidle 2\n");
-    const float total = play.s().itemsTotal;
+    const float total = play.s().level.itemsTotal;
 
     EXPECT_FALSE(play.pass());
-    EXPECT_EQ(play.s().itemsTaken, c.afterWalk);
+    EXPECT_EQ(play.s().level.itemsTaken, c.afterWalk);
     if (tileAt(c.here, 10) == 'o') {
-      EXPECT_EQ(play.s().playfield.at(10, 10), ' ');
-      EXPECT_EQ(play.s().playfield.at(10, 9), tileAt(c.above, 10));
+      EXPECT_EQ(play.s().level.playfield.at(10, 10), ' ');
+      EXPECT_EQ(play.s().level.playfield.at(10, 9), tileAt(c.above, 10));
     }
     EXPECT_FALSE(play.pass());
-    EXPECT_EQ(play.s().itemsTaken, c.afterStay);
+    EXPECT_EQ(play.s().level.itemsTaken, c.afterStay);
     if (c.afterStay == 0) {
-      EXPECT_EQ(play.s().playfield.at(11, 9), 'o');
-      EXPECT_EQ(play.s().playfield.at(11, 10), 'o');
+      EXPECT_EQ(play.s().level.playfield.at(11, 9), 'o');
+      EXPECT_EQ(play.s().level.playfield.at(11, 10), 'o');
     } else {
-      EXPECT_EQ(play.s().playfield.at(10, 9), ' ');
-      EXPECT_EQ(play.s().playfield.at(10, 10), ' ');
+      EXPECT_EQ(play.s().level.playfield.at(10, 9), ' ');
+      EXPECT_EQ(play.s().level.playfield.at(10, 10), ' ');
     }
-    EXPECT_EQ(play.s().itemsTotal, total);
+    EXPECT_EQ(play.s().level.itemsTotal, total);
     const std::string status = play.m().screen().textDump().substr(24 * 41);
     EXPECT_NE(status.find("Points: " + std::to_string(100 * c.afterStay) + " "), std::string::npos)
         << status;
@@ -79,10 +79,10 @@ TEST(ItemsTest, TakingErasesTheFiguresColumnAndOnePixelMore) {
   ASSERT_EQ(play.pixel(76, 70), 1) << "the ladder's left rail in the item's column";
 
   EXPECT_FALSE(play.pass());
-  ASSERT_EQ(play.s().itemsTaken, 1);
+  ASSERT_EQ(play.s().level.itemsTaken, 1);
   EXPECT_FALSE(play.m().speaker().musicState().foreground) << "the item tune plays on";
   // The saved background under the figure is the cleaned picture: nothing in its own column.
-  const SavedRect& saved = play.s().figureBackground;
+  const SavedRect& saved = play.s().figure.background;
   ASSERT_EQ(saved.width, 16);
   ASSERT_EQ(saved.height, 16);
   for (int y = 0; y < 16; ++y) {
@@ -92,13 +92,13 @@ TEST(ItemsTest, TakingErasesTheFiguresColumnAndOnePixelMore) {
   // Walk two cells away, so that the figure's box no longer covers the cells.
   EXPECT_FALSE(play.pass());
   EXPECT_FALSE(play.pass());
-  ASSERT_EQ(play.s().playerCol, 8);
+  ASSERT_EQ(play.s().figure.col, 8);
   for (int y = 64; y < 80; ++y) {
     for (int x = 72; x <= 80; ++x) EXPECT_EQ(play.pixel(x, y), 0) << x << "," << y;
   }
   EXPECT_EQ(play.pixel(81, 76), 1) << "the rung beyond the erased column";
-  EXPECT_EQ(play.s().playfield.at(11, 10), '#');
-  EXPECT_EQ(play.s().playfield.at(11, 9), '#');
+  EXPECT_EQ(play.s().level.playfield.at(11, 10), '#');
+  EXPECT_EQ(play.s().level.playfield.at(11, 9), '#');
 }
 
 struct ScoreCase {
@@ -117,7 +117,7 @@ TEST(ItemsTest, CompletingALevelAddsItemsAndBonus) {
     SCOPED_TRACE(c.scoreAfter);
     TestGame t;
     t.s().score = c.scoreBefore;
-    t.s().itemsTaken = c.itemsTaken;
+    t.s().level.itemsTaken = c.itemsTaken;
     t.s().bonus = c.bonus;
     EXPECT_EQ(t.runPart(completeLevel), -1);
     EXPECT_EQ(t.s().score, c.scoreAfter);

@@ -49,17 +49,17 @@ TEST(JumpTest, EachKindAtTheEdgeColumns) {
     const auto mark = play.soundMark();
 
     ASSERT_FALSE(play.pass());
-    EXPECT_EQ(play.s().playerCol, c.topCol);
-    EXPECT_EQ(play.s().playerRow, 8);
+    EXPECT_EQ(play.s().figure.col, c.topCol);
+    EXPECT_EQ(play.s().figure.row, 8);
     EXPECT_EQ(play.s().jumpState, 1);
-    EXPECT_EQ(play.s().playerPx, 8 * c.topCol);
-    EXPECT_EQ(play.s().playerPy, 64);
-    EXPECT_EQ(play.s().stepClickOn, 1);
+    EXPECT_EQ(play.s().figure.px, 8 * c.topCol);
+    EXPECT_EQ(play.s().figure.py, 64);
+    EXPECT_TRUE(play.s().stepClickOn);
 
     const Turn rest = play.turn();
     EXPECT_EQ(rest.keylessPasses, 1) << "a jump ends two passes after its rise";
-    EXPECT_EQ(play.s().playerCol, c.finalCol);
-    EXPECT_EQ(play.s().playerRow, c.finalRow);
+    EXPECT_EQ(play.s().figure.col, c.finalCol);
+    EXPECT_EQ(play.s().figure.row, c.finalRow);
     switch (c.ending) {
       case Ending::Landed:
         EXPECT_FALSE(rest.outcome);
@@ -75,8 +75,8 @@ TEST(JumpTest, EachKindAtTheEdgeColumns) {
         break;
     }
     EXPECT_EQ(play.clicksSince(mark), 0) << "jumps and falls are silent";
-    EXPECT_EQ(play.s().playerPx, 8 * play.s().playerCol);
-    EXPECT_EQ(play.s().playerPy, 8 * play.s().playerRow);
+    EXPECT_EQ(play.s().figure.px, 8 * play.s().figure.col);
+    EXPECT_EQ(play.s().figure.py, 8 * play.s().figure.row);
   }
 }
 
@@ -119,9 +119,9 @@ TEST(JumpTest, TheTopCellDecidesHowTheJumpEnds) {
 
     const Turn jump = play.turn();
     EXPECT_EQ(jump.keylessPasses, c.keylessPasses);
-    EXPECT_EQ(play.s().playerCol, c.finalCol);
-    EXPECT_EQ(play.s().playerRow, c.finalRow);
-    EXPECT_EQ(play.s().playerPy, 8 * c.finalRow);
+    EXPECT_EQ(play.s().figure.col, c.finalCol);
+    EXPECT_EQ(play.s().figure.row, c.finalRow);
+    EXPECT_EQ(play.s().figure.py, 8 * c.finalRow);
     if (c.fatal) {
       EXPECT_EQ(jump.outcome, PlayOutcome::LifeLost);
       EXPECT_EQ(play.s().lives, 5);
@@ -129,13 +129,13 @@ TEST(JumpTest, TheTopCellDecidesHowTheJumpEnds) {
     }
     EXPECT_FALSE(jump.outcome);
     EXPECT_EQ(play.s().jumpState, 0);
-    EXPECT_TRUE(play.figureDrawnAt(play.s().playerPx, play.s().playerPy));
+    EXPECT_TRUE(play.figureDrawnAt(play.s().figure.px, play.s().figure.py));
     for (int i = 0; i < 3; ++i) {
       const char expected = c.topColumn[i] == 'o' ? ' ' : c.topColumn[i];
-      EXPECT_EQ(play.s().playfield.at(topCol, 6 + i), expected) << "row " << 6 + i;
+      EXPECT_EQ(play.s().level.playfield.at(topCol, 6 + i), expected) << "row " << 6 + i;
     }
     const bool item = c.topColumn.find('o') != std::string::npos;
-    EXPECT_EQ(play.s().itemsTaken, item ? 1 : 0);
+    EXPECT_EQ(play.s().level.itemsTaken, item ? 1 : 0);
   }
 }
 
@@ -153,7 +153,7 @@ TEST(JumpTest, TheRowChangesHalfwayUpTheRise) {
     PlayScenario play({kFloor}, 11, 10, 10, "idle 8\n");
     play.aimSpark(74, static_cast<float>(8 * c.sparkRow - 6), 0, 0);
     const auto outcome = play.pass();
-    EXPECT_EQ(play.s().playerRow, 8);
+    EXPECT_EQ(play.s().figure.row, 8);
     EXPECT_EQ(play.s().lives, c.hitDuringRise ? 5 : 6);
     EXPECT_EQ(outcome.has_value(), c.hitDuringRise);
   }
@@ -165,13 +165,13 @@ TEST(JumpTest, LastItemAtTheTopEndsTheLevelAfterTheDescent) {
   rows[1][9] = 'o';  // (10, 8)
   rows[4] = kFloor;
   PlayScenario play(rows, 7, 10, 10, "idle 8\n", false);
-  ASSERT_EQ(play.s().itemsTotal, 1);
+  ASSERT_EQ(play.s().level.itemsTotal, 1);
 
   ASSERT_FALSE(play.pass());
   EXPECT_EQ(play.pass(), PlayOutcome::LevelDone);
-  EXPECT_EQ(play.s().itemsTaken, 1);
-  EXPECT_EQ(play.s().playerRow, 10);
-  EXPECT_EQ(play.s().playerPy, 80);
+  EXPECT_EQ(play.s().level.itemsTaken, 1);
+  EXPECT_EQ(play.s().figure.row, 10);
+  EXPECT_EQ(play.s().figure.py, 80);
 }
 
 struct TopEdgeCase {
@@ -191,22 +191,22 @@ TEST(JumpTest, AJumpFromRow3IsCutAtTheTopEdge) {
     PlayScenario play(corner, 4, 2, 3, "idle " + c.key + "\n");
 
     ASSERT_FALSE(play.pass());
-    EXPECT_EQ(play.s().playerRow, 1);
-    EXPECT_EQ(play.s().playerPy, 8);
+    EXPECT_EQ(play.s().figure.row, 1);
+    EXPECT_EQ(play.s().figure.py, 8);
     // Drawn cut at the top edge: the head is above the screen, the feet on pixel rows 6 and 7.
-    const int x0 = static_cast<int>(play.s().playerPx) - 8;
+    const int x0 = static_cast<int>(play.s().figure.px) - 8;
     EXPECT_EQ(play.pixel(x0 + 4, 6), 15);
     EXPECT_EQ(play.pixel(x0 + 4, 7), 15);
-    EXPECT_EQ(play.s().figureSavedY, 0);
+    EXPECT_EQ(play.s().figure.savedY, 0);
 
     const Turn rest = play.turn();
     EXPECT_FALSE(rest.outcome);
     EXPECT_EQ(play.ended, -1);
     EXPECT_EQ(play.t.fatalMessage, "");
-    EXPECT_EQ(play.s().playerCol, c.finalCol);
-    EXPECT_EQ(play.s().playerRow, c.finalRow);
-    EXPECT_EQ(play.s().playerPy, 8 * c.finalRow);
-    EXPECT_TRUE(play.figureDrawnAt(play.s().playerPx, play.s().playerPy));
+    EXPECT_EQ(play.s().figure.col, c.finalCol);
+    EXPECT_EQ(play.s().figure.row, c.finalRow);
+    EXPECT_EQ(play.s().figure.py, 8 * c.finalRow);
+    EXPECT_TRUE(play.figureDrawnAt(play.s().figure.px, play.s().figure.py));
   }
 }
 

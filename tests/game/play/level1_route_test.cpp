@@ -48,15 +48,15 @@ TEST(Level1RouteTest, TakesAllSixteenItemsAndAddsItemsAndBonus) {
   RouteRun before(allButLast);
   ASSERT_EQ(before.status, kExitEnded) << before.t.fatalMessage;
   const GameState& s = before.t.s();
-  EXPECT_EQ(s.playerCol, 3);
-  EXPECT_EQ(s.playerRow, 4);
+  EXPECT_EQ(s.figure.col, 3);
+  EXPECT_EQ(s.figure.row, 4);
   EXPECT_EQ(s.lives, 6) << "no life lost on the way";
-  EXPECT_EQ(s.itemsTotal, 16);
-  EXPECT_EQ(s.itemsTaken, 15);
+  EXPECT_EQ(s.level.itemsTotal, 16);
+  EXPECT_EQ(s.level.itemsTaken, 15);
   for (int r = 1; r <= 25; ++r) {
     for (int c = 1; c <= 40; ++c) {
       const bool last = c == 2 && r == 4;
-      EXPECT_EQ(s.playfield.at(c, r) == 'o', last) << "cell " << c << "," << r;
+      EXPECT_EQ(s.level.playfield.at(c, r) == 'o', last) << "cell " << c << "," << r;
     }
   }
   EXPECT_EQ(s.score, 0);
@@ -65,12 +65,12 @@ TEST(Level1RouteTest, TakesAllSixteenItemsAndAddsItemsAndBonus) {
   RouteRun after(keys);
   ASSERT_EQ(after.status, kExitEnded) << after.t.fatalMessage;
   const GameState& next = after.t.s();
-  EXPECT_EQ(next.score, s.itemsTaken + 1 + s.bonus);
+  EXPECT_EQ(next.score, s.level.itemsTaken + 1 + s.bonus);
   EXPECT_EQ(next.lives, 6);
-  EXPECT_EQ(next.startCol, 37);
-  EXPECT_EQ(next.startRow, 22);
-  EXPECT_EQ(next.itemsTotal, 11);
-  EXPECT_EQ(next.itemsTaken, 0);
+  EXPECT_EQ(next.level.startCol, 37);
+  EXPECT_EQ(next.level.startRow, 22);
+  EXPECT_EQ(next.level.itemsTotal, 11);
+  EXPECT_EQ(next.level.itemsTaken, 0);
 }
 
 }  // namespace

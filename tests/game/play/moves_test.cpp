@@ -56,20 +56,20 @@ TEST(MovesTest, KeysAndTheirConditions) {
     SCOPED_TRACE(c.name);
     PlayScenario play(kLadderField, 5, c.col, c.row, "idle " + c.key + "\n");
     const auto mark = play.soundMark();
-    const int oldX0 = static_cast<int>(play.s().playerPx) - 8;
-    const int oldY0 = static_cast<int>(play.s().playerPy) - 16;
+    const int oldX0 = static_cast<int>(play.s().figure.px) - 8;
+    const int oldY0 = static_cast<int>(play.s().figure.py) - 16;
 
     const Turn turn = play.turn();
     EXPECT_FALSE(turn.outcome);
-    EXPECT_EQ(play.s().playerCol, c.finalCol);
-    EXPECT_EQ(play.s().playerRow, c.finalRow);
-    EXPECT_EQ(play.s().playerPx, 8 * c.finalCol);
-    EXPECT_EQ(play.s().playerPy, 8 * c.finalRow);
+    EXPECT_EQ(play.s().figure.col, c.finalCol);
+    EXPECT_EQ(play.s().figure.row, c.finalRow);
+    EXPECT_EQ(play.s().figure.px, 8 * c.finalCol);
+    EXPECT_EQ(play.s().figure.py, 8 * c.finalRow);
     EXPECT_EQ(play.clicksSince(mark), c.clicks);
-    ASSERT_TRUE(play.figureDrawnAt(play.s().playerPx, play.s().playerPy));
+    ASSERT_TRUE(play.figureDrawnAt(play.s().figure.px, play.s().figure.py));
     // Nothing of the figure is left where it stood before.
-    const int newX0 = static_cast<int>(play.s().playerPx) - 8;
-    const int newY0 = static_cast<int>(play.s().playerPy) - 16;
+    const int newX0 = static_cast<int>(play.s().figure.px) - 8;
+    const int newY0 = static_cast<int>(play.s().figure.py) - 16;
     for (int y = oldY0; y < oldY0 + 16; ++y) {
       for (int x = oldX0; x < oldX0 + 16; ++x) {
         if (x >= newX0 && x < newX0 + 16 && y >= newY0 && y < newY0 + 16) continue;
@@ -99,8 +99,8 @@ TEST(MovesTest, TheSparkSeesTheOldCellDuringAMove) {
     PlayScenario play({kFloor}, 11, 10, 10, "idle 6\n");
     play.aimSpark(c.sparkX, 74, 0, 0);
     const auto outcome = play.pass();
-    EXPECT_EQ(play.s().playerCol, 11) << "the move is drawn to its end";
-    EXPECT_EQ(play.s().playerPx, 88);
+    EXPECT_EQ(play.s().figure.col, 11) << "the move is drawn to its end";
+    EXPECT_EQ(play.s().figure.px, 88);
     EXPECT_EQ(play.s().lives, c.hit ? 5 : 6);
     if (c.hit) {
       EXPECT_EQ(outcome, PlayOutcome::LifeLost);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/flow/start_up.h"
 #include "game/play/play_pass.h"
 #include "game/play/play_scenario.h"
 
@@ -54,7 +55,7 @@ struct EndCase {
   std::string name;
   float itemsTaken, itemsTotal;
   std::string lastKey;
-  float lifeLost;
+  bool lifeLost;
   std::optional<PlayOutcome> outcome;
 };
 
@@ -70,8 +71,8 @@ TEST(PlayLoopTest, EndOfPassTestsInOrder) {
   for (const EndCase& c : cases) {
     SCOPED_TRACE(c.name);
     TestGame t;
-    t.s().itemsTaken = c.itemsTaken;
-    t.s().itemsTotal = c.itemsTotal;
+    t.s().level.itemsTaken = c.itemsTaken;
+    t.s().level.itemsTotal = c.itemsTotal;
     t.s().lastKey = c.lastKey;
     t.s().lifeLost = c.lifeLost;
     std::optional<PlayOutcome> outcome;
@@ -86,13 +87,13 @@ TEST(PlayLoopTest, TheWaitSkipsKeysItDoesNotAccept) {
                     "idle n\nidle 5\nidle End\nidle KP1\nidle Space\nidle 6\n");
   EXPECT_FALSE(play.pass());
   EXPECT_EQ(play.s().lastKey, "6");
-  EXPECT_EQ(play.s().playerCol, 11);
+  EXPECT_EQ(play.s().figure.col, 11);
 }
 
 TEST(PlayLoopTest, EscQuits) {
   PlayScenario play({kFloor}, 11, 10, 10, "numlock on\nidle Esc\n");
   EXPECT_EQ(play.loop(), PlayOutcome::Quit);
-  EXPECT_EQ(play.s().playerCol, 10);
+  EXPECT_EQ(play.s().figure.col, 10);
 }
 
 struct LevelEndCase {
@@ -120,16 +121,16 @@ TEST(PlayLoopTest, TheLevelEnds) {
     for (char key : c.keys) script += std::string("idle ") + key + "\n";
     const std::string floor = c.name.find("falls") != std::string::npos ? "" : kFloor;
     PlayScenario play({c.here, floor, "", kFloor}, 10, 10, 10, script, c.spareItem);
-    const float itemsLeft = play.s().itemsTotal - c.itemsTaken;
+    const float itemsLeft = play.s().level.itemsTotal - c.itemsTaken;
 
     EXPECT_EQ(play.loop(), PlayOutcome::LevelDone);
-    EXPECT_EQ(play.s().itemsTaken, c.itemsTaken);
+    EXPECT_EQ(play.s().level.itemsTaken, c.itemsTaken);
     EXPECT_EQ(play.s().score, c.itemsTaken + 1000);
-    EXPECT_EQ(play.s().playerCol, c.finalCol);
-    EXPECT_EQ(play.s().playerRow, c.finalRow);
+    EXPECT_EQ(play.s().figure.col, c.finalCol);
+    EXPECT_EQ(play.s().figure.row, c.finalRow);
     int items = 0;
     for (int r = 1; r <= 25; ++r) {
-      for (int col = 1; col <= 40; ++col) items += play.s().playfield.at(col, r) == 'o';
+      for (int col = 1; col <= 40; ++col) items += play.s().level.playfield.at(col, r) == 'o';
     }
     EXPECT_EQ(items, itemsLeft);
   }
@@ -141,8 +142,8 @@ TEST(PlayLoopTest, EntryClearsAJumpUnderWay) {
   play.s().jumpState = 1;
   play.s().jumpDx = 2;
   EXPECT_EQ(play.loop(), PlayOutcome::LevelDone);
-  EXPECT_EQ(play.s().playerCol, 10);
-  EXPECT_EQ(play.s().playerRow, 10);
+  EXPECT_EQ(play.s().figure.col, 10);
+  EXPECT_EQ(play.s().figure.row, 10);
 }
 
 struct TypedAheadCase {
@@ -163,15 +164,15 @@ TEST(PlayLoopTest, KeysTypedDuringAMoveOrAJump) {
     for (int i = 0; i < 5; ++i) script += "+0.001 6\n";
     script += "+0.001 4\n";
     PlayScenario play({kFloor}, 11, 10, 10, script);
-    play.s().stepDelay = 100;  // speed 1: every figure step takes its time
+    play.s().pacing.stepDelay = 100;  // speed 1: every figure step takes its time
     const Turn first = play.turn();
     EXPECT_FALSE(first.outcome);
-    const float col = play.s().playerCol;
+    const float col = play.s().figure.col;
     EXPECT_FALSE(play.m().keyboard().empty()) << "the keys came while the figure moved";
 
     EXPECT_FALSE(play.pass());
     EXPECT_EQ(play.s().lastKey, "4");
-    EXPECT_EQ(play.s().playerCol, col - 1);
+    EXPECT_EQ(play.s().figure.col, col - 1);
     EXPECT_TRUE(play.m().keyboard().empty());
   }
 }
@@ -181,12 +182,12 @@ TEST(PlayLoopTest, KeysTypedDuringAMoveOrAJump) {
 TEST(PlayLoopTest, ASparkHitDuringTheWaitDropsTheKeyReadInThatPoll) {
   PlayScenario play({kFloor}, 11, 10, 10);
   play.aimSpark(71, 74, 1, 0);  // one pixel left of cell (10, 10)
-  play.s().tickDivider = 1;
+  play.s().pacing.tickDivider = 1;
   play.t.type("444446");  // five drained, the sixth read by the first poll
   EXPECT_EQ(play.pass(), PlayOutcome::LifeLost);
   EXPECT_EQ(play.s().lives, 5);
-  EXPECT_EQ(play.s().lifeLost, 1);
-  EXPECT_EQ(play.s().playerCol, 10);
+  EXPECT_TRUE(play.s().lifeLost);
+  EXPECT_EQ(play.s().figure.col, 10);
   EXPECT_EQ(play.s().lastKey, "");
   EXPECT_TRUE(play.m().keyboard().empty());
 }
@@ -198,7 +199,7 @@ TEST(PlayLoopTest, TheLastItemEndsTheLevelEvenAfterASparkHit) {
   play.aimSpark(74, 74, 0, 0);
   EXPECT_EQ(play.loop(), PlayOutcome::LevelDone);
   EXPECT_EQ(play.s().lives, 5);
-  EXPECT_EQ(play.s().itemsTaken, 1);
+  EXPECT_EQ(play.s().level.itemsTaken, 1);
   EXPECT_EQ(play.s().score, 1 + 1000);
 }
 

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "game/effects/sounds.h"
+#include "game/effects/tune_catalogue.h"
 #include "game/flow/sequence.h"
+#include "game/flow/start_up.h"
 #include "game/play/play_loop.h"
 #include "game/play/play_pass.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 #include "support/test_game.h"
 
 namespace hoplark::testing {
@@ -36,36 +37,36 @@ class PlayScenario {
       : t(script) {
     startUp(t.game);
     GameState& s = t.s();
-    s.tickDivider = 10;  // speed 0
-    for (int r = 1; r <= 25; ++r) s.playfield.setRow(r, std::string(40, ' '));
+    s.pacing.tickDivider = 10;  // speed 0
+    for (int r = 1; r <= 25; ++r) s.level.playfield.setRow(r, std::string(40, ' '));
     for (std::size_t i = 0; i < rows.size(); ++i) {
       std::string text = rows[i];
       text.resize(40, ' ');
-      s.playfield.setRow(firstRow + static_cast<int>(i), text);
+      s.level.playfield.setRow(firstRow + static_cast<int>(i), text);
     }
-    if (spareItem) s.playfield.set(40, 1, kItem);
-    s.startCol = static_cast<float>(col);
-    s.startRow = static_cast<float>(row);
+    if (spareItem) s.level.playfield.set(40, 1, kItem);
+    s.level.startCol = static_cast<float>(col);
+    s.level.startRow = static_cast<float>(row);
     s.bonus = 1000;
     startLevel(t.game);
     parkSpark(2, 2);
   }
 
   GameState& s() { return t.s(); }
-  Machine& m() { return t.machine; }
+  MachinePort& m() { return t.machine; }
 
   // A spark that stands still and never turns: no spark is spawned while it is on the screen.
   void parkSpark(float x, float y) { aimSpark(x, y, 0, 0); }
   // A turned spark at (x, y) that moves (dx, dy) a step.
   void aimSpark(float x, float y, float dx, float dy) {
     GameState& st = s();
-    st.sparkActive = 1;
-    st.sparkTurned = 1;
-    st.sparkX = st.sparkPrevX = x;
-    st.sparkY = st.sparkPrevY = y;
-    st.sparkDx = dx;
-    st.sparkDy = dy;
-    m().saveRect(x, y, x + 1, y + 1, st.sparkBackground);
+    st.spark.active = true;
+    st.spark.turned = true;
+    st.spark.x = st.spark.prevX = x;
+    st.spark.y = st.spark.prevY = y;
+    st.spark.dx = dx;
+    st.spark.dy = dy;
+    m().saveRect(x, y, x + 1, y + 1, st.spark.background);
   }
 
   // One play pass; nothing when the next pass is to begin.

@@ -37,27 +37,27 @@ TEST(SettleTest, FallsOffAGirderEnd) {
   for (const FallCase& c : cases) {
     SCOPED_TRACE(c.name);
     PlayScenario play(c.rows, 11, 10, 10, "idle 6\n");
-    const float items = play.s().itemsTotal;
+    const float items = play.s().level.itemsTotal;
     const auto mark = play.soundMark();
 
     const Turn walk = play.turn();
-    EXPECT_EQ(play.s().playerCol, 11);
-    EXPECT_EQ(play.s().playerRow, c.landingRow);
-    EXPECT_EQ(play.s().playerPy, 8 * c.landingRow);
+    EXPECT_EQ(play.s().figure.col, 11);
+    EXPECT_EQ(play.s().figure.row, c.landingRow);
+    EXPECT_EQ(play.s().figure.py, 8 * c.landingRow);
     EXPECT_EQ(play.s().fallCount, c.landingRow - 10);
     EXPECT_EQ(play.clicksSince(mark), 8) << "the walk clicks, the fall is silent";
-    EXPECT_EQ(play.s().stepClickOn, 1);
+    EXPECT_TRUE(play.s().stepClickOn);
     if (c.fatal) {
       EXPECT_EQ(walk.outcome, PlayOutcome::LifeLost);
       EXPECT_EQ(play.s().lives, 5);
-      EXPECT_EQ(play.s().lifeLost, 1);
+      EXPECT_TRUE(play.s().lifeLost);
     } else {
       EXPECT_FALSE(walk.outcome);
       EXPECT_EQ(play.s().lives, 6);
-      EXPECT_TRUE(play.figureDrawnAt(88, play.s().playerPy));
+      EXPECT_TRUE(play.figureDrawnAt(88, play.s().figure.py));
     }
-    EXPECT_EQ(play.s().itemsTaken, 0);
-    EXPECT_EQ(play.s().itemsTotal, items);
+    EXPECT_EQ(play.s().level.itemsTaken, 0);
+    EXPECT_EQ(play.s().level.itemsTotal, items);
   }
 }
 
@@ -70,8 +70,8 @@ TEST(SettleTest, AFallOffTheBottomRowIsFatal) {
   const Turn jump = play.turn();
   EXPECT_EQ(jump.outcome, PlayOutcome::LifeLost);
   EXPECT_EQ(play.t.fatalMessage, "");
-  EXPECT_EQ(play.s().playerCol, 1);
-  EXPECT_EQ(play.s().playerRow, 25);
+  EXPECT_EQ(play.s().figure.col, 1);
+  EXPECT_EQ(play.s().figure.row, 25);
   EXPECT_EQ(play.s().lives, 5);
   // The death fall from the bottom row is a single step at y 200.
   EXPECT_EQ(play.tonesSince(mark, 400), 1);
@@ -124,10 +124,10 @@ TEST(SettleTest, WhatTheCellItselfDoes) {
     for (char key : c.keys) script += std::string("idle ") + key + "\n";
     PlayScenario play(c.rows, 8, c.col, c.row, script);
     for (std::size_t i = 0; i < c.keys.size(); ++i) EXPECT_FALSE(play.turn().outcome);
-    EXPECT_EQ(play.s().playerCol, c.finalCol);
-    EXPECT_EQ(play.s().playerRow, c.finalRow);
-    EXPECT_EQ(play.s().playerPx, 8 * c.finalCol);
-    EXPECT_EQ(play.s().playerPy, 8 * c.finalRow);
+    EXPECT_EQ(play.s().figure.col, c.finalCol);
+    EXPECT_EQ(play.s().figure.row, c.finalRow);
+    EXPECT_EQ(play.s().figure.px, 8 * c.finalCol);
+    EXPECT_EQ(play.s().figure.py, 8 * c.finalRow);
     EXPECT_EQ(play.s().lives, 6);
   }
 }
@@ -139,23 +139,23 @@ TEST(SettleTest, OneCheckAPassInOrder) {
     SCOPED_TRACE("an item in the cell a girder lifts the figure into waits for the next pass");
     PlayScenario play({"          o", "          =", kFloor}, 9, 10, 10, "idle 6\nidle 2\n");
     EXPECT_FALSE(play.pass());
-    EXPECT_EQ(play.s().playerRow, 9);
-    EXPECT_EQ(play.s().itemsTaken, 0);
-    EXPECT_EQ(play.s().playfield.at(11, 9), 'o');
+    EXPECT_EQ(play.s().figure.row, 9);
+    EXPECT_EQ(play.s().level.itemsTaken, 0);
+    EXPECT_EQ(play.s().level.playfield.at(11, 9), 'o');
     EXPECT_FALSE(play.pass());
-    EXPECT_EQ(play.s().itemsTaken, 1);
-    EXPECT_EQ(play.s().playfield.at(11, 9), ' ');
+    EXPECT_EQ(play.s().level.itemsTaken, 1);
+    EXPECT_EQ(play.s().level.playfield.at(11, 9), ' ');
   }
   {
     SCOPED_TRACE("the fall comes before the item: it is taken from the landing cell later");
     PlayScenario play({"          o", " =========", "          ==="}, 9, 10, 9, "idle 6\nidle 2\n");
     EXPECT_FALSE(play.pass());
-    EXPECT_EQ(play.s().playerRow, 10);
-    EXPECT_EQ(play.s().itemsTaken, 0);
-    EXPECT_EQ(play.s().playfield.at(11, 9), 'o');
+    EXPECT_EQ(play.s().figure.row, 10);
+    EXPECT_EQ(play.s().level.itemsTaken, 0);
+    EXPECT_EQ(play.s().level.playfield.at(11, 9), 'o');
     EXPECT_FALSE(play.pass());
-    EXPECT_EQ(play.s().itemsTaken, 1);
-    EXPECT_EQ(play.s().playfield.at(11, 9), ' ');
+    EXPECT_EQ(play.s().level.itemsTaken, 1);
+    EXPECT_EQ(play.s().level.playfield.at(11, 9), ' ');
   }
   {
     SCOPED_TRACE("on foot in a rope's bottom cell with open space below, the figure falls");
@@ -163,15 +163,15 @@ TEST(SettleTest, OneCheckAPassInOrder) {
                       "idle 6\n");
     const Turn turn = play.turn();
     EXPECT_FALSE(turn.outcome);
-    EXPECT_EQ(play.s().playerCol, 11);
-    EXPECT_EQ(play.s().playerRow, 10);
+    EXPECT_EQ(play.s().figure.col, 11);
+    EXPECT_EQ(play.s().figure.row, 10);
     EXPECT_EQ(turn.keylessPasses, 0);
   }
   {
     SCOPED_TRACE("just below a rope with open space below, the figure falls");
     PlayScenario play({"          +", "", " =========", "", "          ="}, 7, 10, 8, "idle 6\n");
     const Turn turn = play.turn();
-    EXPECT_EQ(play.s().playerRow, 10);
+    EXPECT_EQ(play.s().figure.row, 10);
     EXPECT_EQ(turn.keylessPasses, 0);
   }
   {
@@ -181,7 +181,7 @@ TEST(SettleTest, OneCheckAPassInOrder) {
     const Turn turn = play.turn();
     EXPECT_FALSE(turn.outcome);
     EXPECT_EQ(turn.keylessPasses, 1);
-    EXPECT_EQ(play.s().playerRow, 10);
+    EXPECT_EQ(play.s().figure.row, 10);
     EXPECT_EQ(play.s().fallCount, 1);
   }
 }
@@ -210,15 +210,15 @@ TEST(SettleTest, RopeRidesOverSeveralRows) {
 
     const Turn ride = play.turn();
     EXPECT_FALSE(ride.outcome);
-    EXPECT_EQ(play.s().playerCol, 11);
-    EXPECT_EQ(play.s().playerRow, c.finalRow);
-    EXPECT_EQ(play.s().playerPy, 8 * c.finalRow);
+    EXPECT_EQ(play.s().figure.col, 11);
+    EXPECT_EQ(play.s().figure.row, c.finalRow);
+    EXPECT_EQ(play.s().figure.py, 8 * c.finalRow);
     EXPECT_EQ(play.s().jumpState, 0);
     // One pass for each rope cell ridden, and one that ends the ride (or steps onto the girder).
     EXPECT_EQ(ride.keylessPasses, c.length + 1);
     // The jump is silent; riding and the girder step click.
     EXPECT_EQ(play.clicksSince(mark), 8 * (c.length + (c.girderOnTop ? 1 : 0)));
-    EXPECT_TRUE(play.figureDrawnAt(88, play.s().playerPy));
+    EXPECT_TRUE(play.figureDrawnAt(88, play.s().figure.py));
   }
 }
 

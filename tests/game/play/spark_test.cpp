@@ -39,13 +39,12 @@ class SparkField {
       }
     }
     background = picture();
-    s.playerCol = 20;
-    s.playerRow = 12;
-    s.playerPx = 160;
-    s.playerPy = 96;
+    s.figure.col = 20;
+    s.figure.row = 12;
+    s.figure.px = 160;
+    s.figure.py = 96;
     s.lives = 6;
-    s.stepClickOn = 1;
-    s.tickDividerOn = 0;  // as drawPlayer calls it
+    s.stepClickOn = true;
   }
 
   std::vector<std::uint8_t> picture() const {
@@ -103,14 +102,14 @@ class SparkField {
   }
 
   // An active spark at (x, y), its background saved as the game saves it.
-  void placeSpark(float x, float y, float dx, float dy, float turned) {
-    s.sparkActive = 1;
-    s.sparkX = s.sparkPrevX = x;
-    s.sparkY = s.sparkPrevY = y;
-    s.sparkDx = dx;
-    s.sparkDy = dy;
-    s.sparkTurned = turned;
-    m.saveRect(x, y, x + 1, y + 1, s.sparkBackground);
+  void placeSpark(float x, float y, float dx, float dy, bool turned) {
+    s.spark.active = true;
+    s.spark.x = s.spark.prevX = x;
+    s.spark.y = s.spark.prevY = y;
+    s.spark.dx = dx;
+    s.spark.dy = dy;
+    s.spark.turned = turned;
+    m.saveRect(x, y, x + 1, y + 1, s.spark.background);
   }
 
   std::vector<float> tonesHz() {
@@ -122,7 +121,7 @@ class SparkField {
   }
 
   TestGame t;
-  Machine& m = t.machine;
+  MachinePort& m = t.machine;
   GameState& s = t.s();
   Game& g = t.game;
   Random mirror;
@@ -158,20 +157,20 @@ TEST(Spark, SpawnsAtTheEdgesAndLeavesAtOnceFromTheFarEnds) {
     SCOPED_TRACE(c.name);
     SparkField f;
     f.skipToSpawn(c.side, c.range, c.pick);
-    sparkTick(f.g);
+    sparkTick(f.g, SparkDivider::Skipped);
     EXPECT_EQ(f.drawsUsed(), 3);
-    EXPECT_EQ(f.s.sparkActive, c.staysActive ? 1 : 0);
-    EXPECT_FLOAT_EQ(f.s.sparkX, c.x);
-    EXPECT_FLOAT_EQ(f.s.sparkY, c.y);
-    EXPECT_EQ(f.s.sparkTurned, 0);
+    EXPECT_EQ(f.s.spark.active, c.staysActive);
+    EXPECT_FLOAT_EQ(f.s.spark.x, c.x);
+    EXPECT_FLOAT_EQ(f.s.spark.y, c.y);
+    EXPECT_FALSE(f.s.spark.turned);
     EXPECT_TRUE(f.tonesHz().empty());
     if (c.staysActive) {
       expectSquareAt(f.changedPixels(), 2, 2);
       for (const Pixel& p : f.changedPixels()) EXPECT_EQ(f.m.screen().pixel(p.x, p.y), 15);
     } else {
       EXPECT_TRUE(f.changedPixels().empty()) << "drawn and erased in the same call";
-      EXPECT_EQ(f.s.sparkPrevX, 0);
-      EXPECT_EQ(f.s.sparkPrevY, 0);
+      EXPECT_EQ(f.s.spark.prevX, 0);
+      EXPECT_EQ(f.s.spark.prevY, 0);
     }
   }
 }
@@ -195,21 +194,21 @@ TEST(Spark, ASparkInLineTurnsInItsFirstStepAndRacesToThePlayer) {
     SCOPED_TRACE(c.name);
     SparkField f;
     f.skipToSpawn(c.side, c.range, c.pick);
-    sparkTick(f.g);
-    EXPECT_EQ(f.s.sparkTurned, 1);
-    EXPECT_EQ(f.s.sparkDx, c.dx);
-    EXPECT_EQ(f.s.sparkDy, c.dy);
+    sparkTick(f.g, SparkDivider::Skipped);
+    EXPECT_TRUE(f.s.spark.turned);
+    EXPECT_EQ(f.s.spark.dx, c.dx);
+    EXPECT_EQ(f.s.spark.dy, c.dy);
     EXPECT_EQ(f.tonesHz(), (std::vector<float>{400, 1000}));
-    const float startX = f.s.sparkX, startY = f.s.sparkY;
+    const float startX = f.s.spark.x, startY = f.s.spark.y;
     int steps = 0;
-    while (f.s.lifeLost == 0 && steps < 400) {
-      sparkTick(f.g);
+    while (!f.s.lifeLost && steps < 400) {
+      sparkTick(f.g, SparkDivider::Skipped);
       ++steps;
     }
     EXPECT_EQ(steps, c.stepsToHit);
     EXPECT_EQ(f.s.lives, 5);
-    EXPECT_FLOAT_EQ(f.s.sparkX, startX + c.dx * static_cast<float>(steps));
-    EXPECT_FLOAT_EQ(f.s.sparkY, startY + c.dy * static_cast<float>(steps));
+    EXPECT_FLOAT_EQ(f.s.spark.x, startX + c.dx * static_cast<float>(steps));
+    EXPECT_FLOAT_EQ(f.s.spark.y, startY + c.dy * static_cast<float>(steps));
   }
 }
 
@@ -236,18 +235,18 @@ TEST(Spark, ATurnedSparkFliesStraightAndOnlyThePlayersCellCounts) {
     SCOPED_TRACE(c.name);
     SparkField f;
     f.placeSpark(c.x, c.y, c.dx, c.dy, 1);
-    for (int i = 0; i < c.steps && f.s.lifeLost == 0; ++i) sparkTick(f.g);
-    EXPECT_EQ(f.s.lifeLost, c.hits ? 1 : 0);
-    EXPECT_EQ(f.s.sparkActive, c.staysActive ? 1 : 0);
+    for (int i = 0; i < c.steps && !f.s.lifeLost; ++i) sparkTick(f.g, SparkDivider::Skipped);
+    EXPECT_EQ(f.s.lifeLost, c.hits);
+    EXPECT_EQ(f.s.spark.active, c.staysActive);
     EXPECT_TRUE(f.tonesHz().empty() || c.hits) << "a spark turns at most once";
     if (!c.staysActive) {
       EXPECT_TRUE(f.changedPixels().empty()) << "the square is erased at the edge";
-      EXPECT_EQ(f.s.sparkX, 0);
-      EXPECT_EQ(f.s.sparkY, 0);
+      EXPECT_EQ(f.s.spark.x, 0);
+      EXPECT_EQ(f.s.spark.y, 0);
     } else if (!c.hits) {
-      EXPECT_FLOAT_EQ(f.s.sparkX, c.x + c.dx * static_cast<float>(c.steps));
-      EXPECT_FLOAT_EQ(f.s.sparkY, c.y + c.dy * static_cast<float>(c.steps));
-      expectSquareAt(f.changedPixels(), roundInt(f.s.sparkX), roundInt(f.s.sparkY));
+      EXPECT_FLOAT_EQ(f.s.spark.x, c.x + c.dx * static_cast<float>(c.steps));
+      EXPECT_FLOAT_EQ(f.s.spark.y, c.y + c.dy * static_cast<float>(c.steps));
+      expectSquareAt(f.changedPixels(), roundInt(f.s.spark.x), roundInt(f.s.spark.y));
     }
   }
 }
@@ -256,17 +255,17 @@ TEST(Spark, ACreepingSparkTurnsTowardThePlayerOnce) {
   SparkField f;
   f.placeSpark(150.2f, 34, 0.2f, 0, 0);  // row 5, column 19, creeping right
   int steps = 0;
-  while (f.s.sparkTurned == 0 && steps < 100) {
-    sparkTick(f.g);
+  while (!f.s.spark.turned && steps < 100) {
+    sparkTick(f.g, SparkDivider::Skipped);
     ++steps;
   }
   EXPECT_EQ(steps, 7);  // at x 151.6, which rounds into column 20
-  EXPECT_EQ(f.s.sparkDx, 0);
-  EXPECT_EQ(f.s.sparkDy, 1);  // the player is below
+  EXPECT_EQ(f.s.spark.dx, 0);
+  EXPECT_EQ(f.s.spark.dy, 1);  // the player is below
   EXPECT_EQ(f.tonesHz(), (std::vector<float>{400, 1000}));
   // Reaching the player's row in the player's column is a hit, not a second turn.
-  for (int i = 0; i < 60 && f.s.lifeLost == 0; ++i) sparkTick(f.g);
-  EXPECT_EQ(f.s.lifeLost, 1);
+  for (int i = 0; i < 60 && !f.s.lifeLost; ++i) sparkTick(f.g, SparkDivider::Skipped);
+  EXPECT_TRUE(f.s.lifeLost);
   const std::vector<float> tones = f.tonesHz();
   ASSERT_GE(tones.size(), 2u);
   EXPECT_EQ(std::vector<float>(tones.begin(), tones.begin() + 2), (std::vector<float>{400, 1000}));
@@ -275,23 +274,24 @@ TEST(Spark, ACreepingSparkTurnsTowardThePlayerOnce) {
 TEST(Spark, TheDividerHoldsBackOnlyTheKeyWaitsCalls) {
   struct Case {
     const char* name;
-    float dividerOn;
+    SparkDivider divider;
     std::vector<bool> moves;  // whether each call moved the spark
   };
   const Case cases[] = {
-      {"key wait, divider 4", 1, {false, false, false, true, false, false, false, true}},
-      {"figure step", 0, {true, true, true, true}},
+      {"key wait, divider 4",
+       SparkDivider::Applied,
+       {false, false, false, true, false, false, false, true}},
+      {"figure step", SparkDivider::Skipped, {true, true, true, true}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SparkField f;
-    f.s.tickDivider = 4;
-    f.s.tickDividerOn = c.dividerOn;
+    f.s.pacing.tickDivider = 4;
     f.placeSpark(40, 40, 1, 0, 1);
     for (std::size_t i = 0; i < c.moves.size(); ++i) {
-      const float before = f.s.sparkX;
-      sparkTick(f.g);
-      EXPECT_EQ(f.s.sparkX != before, c.moves[i]) << "call " << i + 1;
+      const float before = f.s.spark.x;
+      sparkTick(f.g, c.divider);
+      EXPECT_EQ(f.s.spark.x != before, c.moves[i]) << "call " << i + 1;
     }
   }
 }
@@ -299,8 +299,8 @@ TEST(Spark, TheDividerHoldsBackOnlyTheKeyWaitsCalls) {
 TEST(Spark, AfterALostLifeOrALevelDrawTheOldSquareStays) {
   struct Case {
     const char* name;
-    float figureReset, lifeLost;
-    float activeAfter;
+    bool figureReset, lifeLost;
+    bool activeAfter;
   };
   const Case cases[] = {
       {"first figure draw of a level", 1, 0, 0},
@@ -310,14 +310,14 @@ TEST(Spark, AfterALostLifeOrALevelDrawTheOldSquareStays) {
     SCOPED_TRACE(c.name);
     SparkField f;
     f.placeSpark(100, 50, 1, 0, 1);
-    sparkTick(f.g);  // drawn at (101, 50)
-    f.s.figureReset = c.figureReset;
+    sparkTick(f.g, SparkDivider::Skipped);  // drawn at (101, 50)
+    f.s.figure.reset = c.figureReset;
     f.s.lifeLost = c.lifeLost;
     f.skipToFailedAttempts(3);
-    for (int i = 0; i < 3; ++i) sparkTick(f.g);
+    for (int i = 0; i < 3; ++i) sparkTick(f.g, SparkDivider::Skipped);
     EXPECT_EQ(f.drawsUsed(), 3) << "every call is a spawn attempt";
-    EXPECT_EQ(f.s.sparkActive, c.activeAfter);
-    EXPECT_EQ(f.s.sparkX, 101);
+    EXPECT_EQ(f.s.spark.active, c.activeAfter);
+    EXPECT_EQ(f.s.spark.x, 101);
     expectSquareAt(f.changedPixels(), 101, 50);
   }
 }

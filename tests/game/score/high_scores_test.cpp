@@ -33,7 +33,6 @@ using testing::readBytes;
 using testing::scoreFile;
 using testing::scoreLines;
 using testing::ScratchFolder;
-using testing::StderrCapture;
 using testing::testConfig;
 using testing::TestGame;
 using testing::textRows;
@@ -53,9 +52,8 @@ struct RecordScreen {
     t.s().scoreFileName = "SCORES.DAT";
     t.s().score = score;
     t.s().practiceLevel = practiceLevel;
-    StderrCapture capture;
     status = t.runPart(showHighScores);
-    errors = capture.lines();
+    errors = t.reports;
     rows = textRows(t.machine.screen());
   }
   // The 15 rows of the table as shown inside the frame.
@@ -202,7 +200,7 @@ TEST(HighScores, UnreadableEntriesCountAsBlank) {
     EXPECT_EQ(screen.status, -1) << screen.t.fatalMessage;
     EXPECT_EQ(screen.tableRows(), shownRows(c.shown));
     ASSERT_EQ(screen.errors.size(), 1u);
-    EXPECT_EQ(screen.errors[0], "hoplark: SCORES.DAT: " + std::to_string(c.unreadable) +
+    EXPECT_EQ(screen.errors[0], "SCORES.DAT: " + std::to_string(c.unreadable) +
                                     " of the 15 entries could not be read and count as blank");
     EXPECT_EQ(readBytes(folder.scores()), c.file) << "the file is left as it is";
   }
@@ -313,10 +311,10 @@ TEST(HighScores, ADirectoryNamedScoresDat) {
   EXPECT_EQ(screen.tableRows(), shownRows({{"Ann", "600"}})) << "the record is shown";
   ASSERT_EQ(screen.errors.size(), 2u);
   EXPECT_EQ(screen.errors[0],
-            "hoplark: the high scores cannot be read (SCORES.DAT: Is a directory); a blank table "
+            "the high scores cannot be read (SCORES.DAT: Is a directory); a blank table "
             "is shown");
   EXPECT_EQ(screen.errors[1],
-            "hoplark: the new high score is not saved: SCORES.DAT could not be read and is left "
+            "the new high score is not saved: SCORES.DAT could not be read and is left "
             "as it is");
   EXPECT_TRUE(fs::is_directory(folder.scores()));
   EXPECT_EQ(readBytes(folder.scores() / "inside"), "kept");
@@ -364,8 +362,8 @@ TEST(HighScoresDeathTest, AReadOnlyFolderShowsTheRecordAndSaysTheSaveFailed) {
                            return recordAndReport(folder.path(), shownRows({{"Ann", "600"}}));
                          }),
       ::testing::ExitedWithCode(0),
-      "hoplark: the high scores cannot be created \\(SCORES.DAT: Permission denied\\); "
-      "a blank table is shown\nhoplark: the new high score could not be saved "
+      "the high scores cannot be created \\(SCORES.DAT: Permission denied\\); "
+      "a blank table is shown\nthe new high score could not be saved "
       "\\(SCORES.DAT: Permission denied\\)\n");
   EXPECT_FALSE(fs::exists(folder.scores()));
 }
@@ -383,8 +381,8 @@ TEST(HighScoresDeathTest, AFileThatCannotBeReadIsNotWrittenOver) {
                            return recordAndReport(folder.path(), shownRows({{"Ann", "600"}}));
                          }),
       ::testing::ExitedWithCode(0),
-      "hoplark: the high scores cannot be read \\(SCORES.DAT: Permission denied\\); a "
-      "blank table is shown\nhoplark: the new high score is not saved: SCORES.DAT could "
+      "the high scores cannot be read \\(SCORES.DAT: Permission denied\\); a "
+      "blank table is shown\nthe new high score is not saved: SCORES.DAT could "
       "not be read and is left as it is\n");
   ::chmod(folder.scores().c_str(), 0644);
   EXPECT_EQ(readBytes(folder.scores()), kept);

@@ -48,7 +48,7 @@ TEST(ScoreFile, AWrittenTableReadsBackTheSame) {
   };
   ScratchFolder folder;
   TestGame t("", testConfig(folder.path()));
-  Machine& m = t.machine;
+  MachinePort& m = t.machine;
   HighScoreTable written = blankTable();
   std::string expectedBytes;
   for (std::size_t i = 0; i < written.size(); ++i) {

@@ -18,7 +18,6 @@
 
 #include "machine/screen.h"
 #include "support/scratch_folder.h"
-#include "support/stderr_capture.h"
 
 namespace hoplark::testing {
 

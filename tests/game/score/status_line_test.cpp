@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/score/status_line.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 #include "support/screen_cells.h"
 #include "support/test_game.h"
 
@@ -25,7 +25,7 @@ struct Status {
   Status(float lives, float itemsTaken, float bonus) {
     t.machine.openScreen();
     s.lives = lives;
-    s.itemsTaken = itemsTaken;
+    s.level.itemsTaken = itemsTaken;
     s.bonus = bonus;
   }
   int beeps() {
@@ -99,7 +99,7 @@ TEST(StatusLine, BonusTickTakesAHundredWithABeepUntilNoneIsLeft) {
 
 TEST(StatusLine, TheCountdownRunsEveryTenSecondsAndFallsSilentAtZero) {
   Status status(6, 0, 1000);
-  Machine& m = status.t.machine;
+  MachinePort& m = status.t.machine;
   Game& g = status.t.game;
   std::vector<float> bonusAt;
   m.definePeriodicEvent(10, [&g] { bonusTick(g); });

@@ -1,4 +1,4 @@
-#include "app/dumps.h"
+#include "app/picture_files.h"
 
 #include <png.h>
 

@@ -1,4 +1,4 @@
-#include "app/dumps.h"
+#include "app/picture_files.h"
 
 #include <gtest/gtest.h>
 #include <png.h>

@@ -12,7 +12,7 @@
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_video.h"
-#include "machine/machine.h"
+#include "machine/machine_port.h"
 
 namespace hoplark {
 
@@ -26,7 +26,7 @@ constexpr auto kTitleMessageTime = 2s;
 
 // --- The screenshot and the title --------------------------------------------------------------
 
-void SdlHost::saveShownPicture(const Machine& machine) {
+void SdlHost::saveShownPicture(const MachinePort& machine) {
   const SavedScreenshot saved =
       saveScreenshot(machine.screen(), std::time(nullptr), options_.pictureFolder);
   if (saved.ok) {
@@ -49,7 +49,7 @@ void SdlHost::restoreTitleWhenDue() {
 
 // The Machine stands still inside this call, so the model's clock, and with it the figure, the
 // spark, the bonus countdown and the sound, waits for the player.
-void SdlHost::pause(Machine& machine) {
+void SdlHost::pause(MachinePort& machine) {
   audio_->pause();
   video_->setLabel("Paused");
   waitToGoOn(machine);
@@ -60,7 +60,7 @@ void SdlHost::pause(Machine& machine) {
   anchorModel_ = machine.now();
 }
 
-void SdlHost::waitToGoOn(Machine& machine) {
+void SdlHost::waitToGoOn(MachinePort& machine) {
   for (;;) {
     SDL_Event event;
     waitEvent(event);
@@ -83,7 +83,7 @@ void SdlHost::waitToGoOn(Machine& machine) {
 
 // Whether a key ends the pause: any but the window's own keys, a held key's repeat and the shift
 // and lock keys. The key that ends it goes no further, nor do its text and its repeats.
-bool SdlHost::goesOn(Machine& machine, const SDL_Event& event) {
+bool SdlHost::goesOn(MachinePort& machine, const SDL_Event& event) {
   if (event.key.repeat || windowKey(machine, event)) return false;
   switch (event.key.keysym.scancode) {
     case SDL_SCANCODE_LSHIFT:

@@ -1,5 +1,6 @@
 #pragma once
-// Pictures and texts of the screen written to files: the screenshot and the text dump.
+// Picture files: PNG pictures written and read back, and the screen as it stands written to
+// files, as the screenshot and as the text dump.
 
 #include <cstdint>
 #include <filesystem>

@@ -1,5 +1,6 @@
 #pragma once
-// Every tune and tone of the game, in one table. Nothing plays a tune text written elsewhere.
+// The tune catalogue: every tune and tone of the game, in one table. Nothing plays a tune text
+// written elsewhere.
 
 #include <string_view>
 

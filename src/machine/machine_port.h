@@ -1,0 +1,38 @@
+#pragma once
+// The Machine as its host and the tests hold it: the model PC's devices, its clock and its
+// frames, and the waits and hand-overs a host drives. The game never sees this side: it is handed
+// the Machine (machine.h) and reaches the PC through the game's statements alone.
+
+#include <cstdint>
+#include <utility>
+
+#include "machine/host.h"
+#include "machine/machine.h"
+
+namespace hoplark {
+
+class MachinePort final : public Machine {
+ public:
+  explicit MachinePort(Host& host, MachineConfig config = {})
+      : Machine(host, std::move(config), *this) {}
+  MachinePort(const MachinePort&) = delete;
+  MachinePort& operator=(const MachinePort&) = delete;
+
+  std::int64_t now() const { return now_; }
+  const MachineConfig& config() const { return config_; }
+  Screen& screen() { return screen_; }
+  const Screen& screen() const { return screen_; }
+  Speaker& speaker() { return speaker_; }
+  Keyboard& keyboard() { return keyboard_; }
+  const Keyboard& keyboard() const { return keyboard_; }
+  bool displayRestored() const { return displayRestored_; }
+  // Frames presented so far and the model time of the next frame boundary.
+  std::int64_t framesPresented() const { return framesPresented_; }
+  std::int64_t nextFrameTime() const { return nextFrameTime_; }
+
+  using Machine::flushAudio;
+  using Machine::presentIfChanged;
+  using Machine::waitUntil;
+};
+
+}  // namespace hoplark
