@@ -1,10 +1,11 @@
 #pragma once
 // Everything a run writes besides the score file and the settings: the WAV file and the
-// recording as the game goes, the screenshot and the text dump at its end.
+// recording as the game goes, the screenshot and the text dump at its end. Each replaces its
+// file whole, so a run that fails or is killed leaves what stood there as it was.
 
-#include <fstream>
 #include <optional>
 
+#include "platform/file_replacement.h"
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/options.h"
@@ -15,7 +16,7 @@ namespace hoplark {
 struct Outputs {
   WavWriter wav;
   bool wavOpen = false;
-  std::ofstream recordFile;
+  FileReplacement recordFile;
   std::optional<KeyScriptWriter> recorder;
 };
 

@@ -9,6 +9,7 @@
 //         screenshot FILE.png, text FILE, quit; and in recorded scripts the header lines
 //         `seed N`, `start HH:MM:SS.cc` and `keys classic|modern` (the key layout played with).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -74,8 +75,15 @@ class KeyScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The longest key script read: far more than any game's keys, and a bound on what an endless
+// input can make the program hold.
+inline constexpr std::size_t kLargestKeyScript = std::size_t{16} << 20;
+
+// Messages show the script's text escaped (see shownText).
 KeyScript parseKeyScript(const std::string& text, const std::string& name);
-KeyScript loadKeyScript(const std::string& path);  // throws KeyScriptError (also when unreadable)
+// Throws KeyScriptError, also when the file cannot be read or is longer than kLargestKeyScript.
+// A pipe is read as a file is.
+KeyScript loadKeyScript(const std::string& path);
 
 // The key press a script key makes under the given lock and shift state, as the PC's keyboard
 // service reports it: printable characters as themselves, Enter, Backspace, Tab and Esc as their

@@ -5,6 +5,7 @@
 
 #include "platform/dumps.h"
 #include "platform/machine.h"
+#include "platform/message_text.h"
 
 namespace hoplark {
 
@@ -75,12 +76,12 @@ void ScriptPlayer::apply(Machine& machine, const ScriptEvent& event) {
     }
     case ScriptEvent::Kind::Screenshot:
       if (!writeScreenshot(machine.screen(), event.path)) {
-        std::cerr << "hoplark: cannot write the screenshot " << event.path << "\n";
+        std::cerr << "hoplark: cannot write the screenshot " << shownText(event.path) << "\n";
       }
       break;
     case ScriptEvent::Kind::Text:
       if (!writeTextDump(machine.screen(), event.path)) {
-        std::cerr << "hoplark: cannot write the text dump " << event.path << "\n";
+        std::cerr << "hoplark: cannot write the text dump " << shownText(event.path) << "\n";
       }
       break;
     case ScriptEvent::Kind::Quit:

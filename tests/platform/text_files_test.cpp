@@ -226,7 +226,7 @@ TEST_F(TextFilesTest, OldFileStaysWholeUntilTheNewOneIsClosed) {
   files.writeLine("Ann");
   files.writeNumber(600);
   EXPECT_EQ(get("SCORES.DAT"), blankTable());  // the new contents go to a file beside it
-  EXPECT_EQ(names().size(), 2u);
+  EXPECT_EQ(names(), std::vector<std::string>{"SCORES.DAT"}) << "which has no name yet";
   files.abandon();
   EXPECT_EQ(get("SCORES.DAT"), blankTable());
   EXPECT_EQ(names(), std::vector<std::string>{"SCORES.DAT"});

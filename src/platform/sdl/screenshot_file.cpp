@@ -34,6 +34,7 @@ SavedScreenshot saveScreenshot(const Screen& screen, std::time_t when) {
     }
     std::fclose(claim);
     saved.ok = writeScreenshot(screen, saved.name);
+    if (!saved.ok) std::remove(saved.name.c_str());  // the empty file this run made, and only it
     return saved;
   }
   return saved;
