@@ -18,6 +18,7 @@
 #include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/options.h"
+#include "platform/output_paths.h"
 #include "platform/sdl/sdl_host.h"
 #include "platform/settings.h"
 #include "settings_file.h"
@@ -183,6 +184,10 @@ int main(int argc, char** argv) {
   if (options.help) {
     std::cout << usageText();
     return kExitEnded;
+  }
+  if (const std::optional<std::string> problem = outputPathsProblem(options)) {
+    std::cerr << "hoplark: " << *problem << "\n";
+    return kExitUsage;
   }
   try {
     return run(options);

@@ -138,8 +138,10 @@ bool FileReplacement::open(const fs::path& path) {
   return true;
 }
 
-// Gives the unnamed file a fresh name beside the target, held as a named one is.
-bool FileReplacement::nameUnnamedFile(int fd) {
+// Gives the unnamed file a fresh name beside the target and renames that over the target, the
+// two calls right after each other: only a kill -9 between them can leave the name behind.
+// Ending signals are delayed by the caller meanwhile.
+bool FileReplacement::nameAndPlace(int fd) {
   const std::string viaProc = "/proc/self/fd/" + std::to_string(fd);
   for (int tries = 0; tries < kMostNameTries; ++tries) {
     const fs::path name = freshTemporaryName(target_);
@@ -149,10 +151,10 @@ bool FileReplacement::nameUnnamedFile(int fd) {
       if (errno == EEXIST) continue;
       return fail(errno);
     }
-    temp_ = name;
-    if (holdTemporaryName(name)) return true;
-    forgetTemporary();
-    return fail(EMFILE);
+    if (std::rename(name.c_str(), target_.c_str()) == 0) return true;
+    const int error = errno;
+    ::unlink(name.c_str());
+    return fail(error);
   }
   return fail(EEXIST);
 }
@@ -162,12 +164,13 @@ bool FileReplacement::commit() {
   std::FILE* file = file_;
   file_ = nullptr;
   const int fd = ::fileno(file);
-  const SignalsDelayed delayed;  // from here the new file has a name until it is the target
+  const SignalsDelayed delayed;  // from here the new file may have a name until it is the target
   bool ok = std::fflush(file) == 0 && ::fsync(fd) == 0 && ::fchmod(fd, mode_) == 0;
   if (!ok) fail(errno);
-  if (ok && temp_.empty()) ok = nameUnnamedFile(fd);
-  if (std::fclose(file) != 0 && ok) ok = fail(errno);
-  if (ok && std::rename(temp_.c_str(), target_.c_str()) != 0) ok = fail(errno);
+  const bool unnamed = temp_.empty();
+  if (ok && unnamed) ok = nameAndPlace(fd);
+  if (std::fclose(file) != 0 && ok && !unnamed) ok = fail(errno);
+  if (ok && !unnamed && std::rename(temp_.c_str(), target_.c_str()) != 0) ok = fail(errno);
   if (!ok) {
     forgetTemporary();
     return false;

@@ -55,7 +55,7 @@ class FileReplacement {
 
  private:
   bool fail(int error);
-  bool nameUnnamedFile(int fd);
+  bool nameAndPlace(int fd);
   void forgetTemporary();
 
   Temporary kind_;

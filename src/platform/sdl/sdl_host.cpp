@@ -5,10 +5,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/machine.h"
+#include "platform/sdl/hang_up.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_video.h"
@@ -71,10 +73,17 @@ struct SdlHost::Session {
       SDL_Quit();
       throw SdlHostError("no display could be opened; use --headless to run without a window");
     }
+    hangUp_.emplace();  // once SDL handles SIGTERM
   }
-  ~Session() { SDL_Quit(); }
+  ~Session() {
+    hangUp_.reset();
+    SDL_Quit();
+  }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
+
+ private:
+  std::optional<HangUpEndsTheRun> hangUp_;
 };
 
 SdlHost::SdlHost(SdlHostOptions options)
