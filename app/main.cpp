@@ -13,6 +13,7 @@
 
 #include "game/game_state.h"
 #include "game/sequence.h"
+#include "leak_checks.h"
 #include "outputs.h"
 #include "platform/headless/headless_host.h"
 #include "platform/key_script.h"
@@ -128,6 +129,7 @@ std::unique_ptr<SdlHost> windowHost(const Options& options, const Settings& sett
   window.wav = options.wav.empty() ? nullptr : &out.wav;
   try {
     auto host = std::make_unique<SdlHost>(std::move(window));
+    keepDisplayLibrariesForTheLeakCheck();
     config.synthesize = !options.wav.empty() || host->soundOpen();
     return host;
   } catch (const SdlHostError& error) {

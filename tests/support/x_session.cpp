@@ -6,7 +6,6 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <algorithm>
 
 #include <cstdlib>
 #include <fstream>
@@ -64,17 +63,12 @@ Process::Process(const std::vector<std::string>& args, const fs::path& folder, b
   const pid_t parent = getpid();
   // The program's settings file lives in the test's folder, never in the user's own.
   const std::string configHome = fs::absolute(folder).string();
-  // In a sanitizer build, the system's display and graphics libraries keep memory to the end of
-  // a windowed process; the program's own leaks are checked in its headless runs.
-  const bool opensWindow =
-      withDisplay && std::find(args.begin(), args.end(), "--headless") == args.end();
   pid_ = fork();
   if (pid_ == 0) {
     // A test that dies leaves no program or X server behind, even one that died just now.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(125);
     setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
-    if (opensWindow) setenv("LSAN_OPTIONS", "detect_leaks=0", 0);
     if (chdir(folder.c_str()) != 0) _exit(126);
     redirect(STDOUT_FILENO, out_);
     redirect(STDERR_FILENO, err_);
