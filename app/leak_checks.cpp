@@ -54,3 +54,8 @@ extern "C" const char* __lsan_default_suppressions() {
          "leak:libGLX\n"
          "leak:libEGL\n";
 }
+
+// The suppressed leaks are expected: the check does not list them when the run ends.
+extern "C" const char* __lsan_default_options() {
+  return "print_suppressions=0";
+}

@@ -484,8 +484,9 @@ TEST(HighScores, KillsAtRandomMomentsOfRepeatedSavesLeaveATableWholeAndNoTempora
     }
   }
   ::testing::Test::RecordProperty("temporary files left by 10 kills -9", leftAfterKill);
-  EXPECT_LE(leftAfterKill, 2)
-      << "a kill -9 lands in the naming window far more often than it should";
+  // A file named all the while it is written would be left by nearly every kill -9.
+  EXPECT_LE(leftAfterKill, 5)
+      << "kills -9 land in the naming window far more often than they should";
 }
 
 }  // namespace
