@@ -92,6 +92,15 @@ ReplaceTarget replaceTarget(const fs::path& path) {
   return target;
 }
 
+// Whether the target is still missing or a regular file, as it was when the new file was opened:
+// nothing that took its place since (a device, a FIFO) is renamed over.
+bool FileReplacement::targetStillReplaceable() {
+  struct stat info {};
+  if (::lstat(target_.c_str(), &info) != 0 || S_ISREG(info.st_mode)) return true;
+  failure_ = "not a regular file";
+  return false;
+}
+
 bool FileReplacement::fail(int error) {
   failure_ = reason(error);
   return false;
@@ -151,16 +160,17 @@ bool FileReplacement::nameAndPlace(int fd) {
       if (errno == EEXIST) continue;
       return fail(errno);
     }
-    if (std::rename(name.c_str(), target_.c_str()) == 0) return true;
+    if (targetStillReplaceable() && std::rename(name.c_str(), target_.c_str()) == 0) return true;
     const int error = errno;
     ::unlink(name.c_str());
-    return fail(error);
+    return failure_.empty() ? fail(error) : false;
   }
   return fail(EEXIST);
 }
 
 bool FileReplacement::commit() {
   if (!file_) return fail(EBADF);
+  failure_.clear();
   std::FILE* file = file_;
   file_ = nullptr;
   const int fd = ::fileno(file);
@@ -170,6 +180,7 @@ bool FileReplacement::commit() {
   const bool unnamed = temp_.empty();
   if (ok && unnamed) ok = nameAndPlace(fd);
   if (std::fclose(file) != 0 && ok && !unnamed) ok = fail(errno);
+  if (ok && !unnamed) ok = targetStillReplaceable();
   if (ok && !unnamed && std::rename(temp_.c_str(), target_.c_str()) != 0) ok = fail(errno);
   if (!ok) {
     forgetTemporary();

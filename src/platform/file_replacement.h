@@ -56,6 +56,7 @@ class FileReplacement {
  private:
   bool fail(int error);
   bool nameAndPlace(int fd);
+  bool targetStillReplaceable();
   void forgetTemporary();
 
   Temporary kind_;

@@ -200,6 +200,20 @@ TEST_P(FileReplacementTest, TheNewFileIsPrivateUntilItTakesThePlaceWithTheOldPer
   EXPECT_EQ(folderState(folder.path()), State{"T file 'new'"});
 }
 
+// Something that takes the target's place while the new file is written (a FIFO here) is not
+// renamed over: the replacement fails and leaves it.
+TEST_P(FileReplacementTest, WhatTakesTheTargetsPlaceMeanwhileIsNotRenamedOver) {
+  const ScratchFolder folder;
+  testing::writeFile(folder / "T", "old");
+  FileReplacement file(GetParam());
+  ASSERT_TRUE(file.open(folder / "T"));
+  fs::remove(folder / "T");
+  ASSERT_EQ(::mkfifo((folder / "T").c_str(), 0600), 0);
+  EXPECT_FALSE(writeNew(file));
+  EXPECT_EQ(file.failure(), "not a regular file");
+  EXPECT_EQ(folderState(folder.path()), State{"T fifo"});
+}
+
 // A child writes the file and is ended part way; what the folder holds afterwards.
 struct EndCase {
   const char* name;
