@@ -257,11 +257,12 @@ TEST(FileSafety, EndingSignalsEndAWindowRunCleanly) {
     if (fs::exists(folder / "SCORES.DAT")) {
       EXPECT_EQ(readFile(folder / "SCORES.DAT").size(), 285u);
     }
-    EXPECT_EQ(std::count_if(fs::directory_iterator(folder), fs::directory_iterator(),
-                            [](const fs::directory_entry& e) {
-                              return e.path().filename().string().starts_with(".");
-                            }),
-              0)
+    EXPECT_EQ(
+        std::count_if(fs::recursive_directory_iterator(folder), fs::recursive_directory_iterator(),
+                      [](const fs::directory_entry& e) {
+                        return contains(e.path().filename().string(), ".hoplark-");
+                      }),
+        0)
         << "no temporary file is left";
   }
 }

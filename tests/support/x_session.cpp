@@ -69,6 +69,10 @@ Process::Process(const std::vector<std::string>& args, const fs::path& folder, b
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(125);
     setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    // Nor does anything it runs (a GL driver's caches, say) write to the user's home.
+    setenv("HOME", configHome.c_str(), 1);
+    setenv("XDG_DATA_HOME", (configHome + "/.local/share").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (configHome + "/.cache").c_str(), 1);
     if (chdir(folder.c_str()) != 0) _exit(126);
     redirect(STDOUT_FILENO, out_);
     redirect(STDERR_FILENO, err_);
