@@ -30,20 +30,24 @@ std::string reason(int error) {
   return std::generic_category().message(error);
 }
 
-// Reading works a character at a time with one character of look-ahead (ungetc).
+// Reading works a character at a time with one character of look-ahead (ungetc). The files are
+// read by one thread only, so without the stream's lock: an over-long line read past stays quick.
+int nextChar(std::FILE* file) {
+  return getc_unlocked(file);
+}
 
 int skipBlanks(std::FILE* file) {
-  int c = std::getc(file);
-  while (isBlank(c)) c = std::getc(file);
+  int c = nextChar(file);
+  while (isBlank(c)) c = nextChar(file);
   if (c != kEnd) std::ungetc(c, file);
   return c;
 }
 
 // Consumes one line end if one is next: CR LF, a lone CR or a lone LF.
 void consumeLineEnd(std::FILE* file) {
-  const int c = std::getc(file);
+  const int c = nextChar(file);
   if (c == '\r') {
-    const int next = std::getc(file);
+    const int next = nextChar(file);
     if (next != '\n' && next != kEnd) std::ungetc(next, file);
   } else if (c != '\n' && c != kEnd) {
     std::ungetc(c, file);
@@ -52,7 +56,7 @@ void consumeLineEnd(std::FILE* file) {
 
 // Discards everything up to and including the next comma or line end.
 void skipPastSeparator(std::FILE* file) {
-  for (int c = std::getc(file); c != kEnd; c = std::getc(file)) {
+  for (int c = nextChar(file); c != kEnd; c = nextChar(file)) {
     if (c == ',') return;
     if (isLineEnd(c)) {
       std::ungetc(c, file);
@@ -146,15 +150,15 @@ ReadStatus TextFiles::readItem(std::string& text) {
     }
   };
   if (c == '"') {
-    std::getc(file_);
-    for (c = std::getc(file_); c != kEnd && c != '"' && !isLineEnd(c); c = std::getc(file_)) {
+    nextChar(file_);
+    for (c = nextChar(file_); c != kEnd && c != '"' && !isLineEnd(c); c = nextChar(file_)) {
       keep(c);
     }
     // An unclosed quote ends at the line end; anything after the closing quote is dropped.
     if (isLineEnd(c)) std::ungetc(c, file_);
     skipPastSeparator(file_);
   } else {
-    for (c = std::getc(file_); c != kEnd && c != ',' && !isLineEnd(c); c = std::getc(file_)) {
+    for (c = nextChar(file_); c != kEnd && c != ',' && !isLineEnd(c); c = nextChar(file_)) {
       keep(c);
     }
     if (isLineEnd(c)) {
@@ -177,8 +181,8 @@ ReadStatus TextFiles::readItem(float& number) {
   int c = skipBlanks(file_);
   if (c == kEnd) return ReadStatus::EndOfFile;
   std::string field;
-  for (c = std::getc(file_); c != kEnd && c != ',' && !isBlank(c) && !isLineEnd(c);
-       c = std::getc(file_)) {
+  for (c = nextChar(file_); c != kEnd && c != ',' && !isBlank(c) && !isLineEnd(c);
+       c = nextChar(file_)) {
     if (field.size() <= kLongestLine) field += static_cast<char>(c);
   }
   if (c != kEnd) std::ungetc(c, file_);
@@ -193,7 +197,7 @@ ReadStatus TextFiles::readItem(float& number) {
   // Blanks after a number may lead to the separator or to the next item on the same line.
   c = skipBlanks(file_);
   if (c == ',') {
-    std::getc(file_);
+    nextChar(file_);
   } else if (isLineEnd(c)) {
     consumeLineEnd(file_);
   }
