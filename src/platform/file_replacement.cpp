@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <string>
 #include <system_error>
 
@@ -36,10 +38,18 @@ void syncFolder(const fs::path& folder) {
   ::close(fd);
 }
 
-// The permissions a file created afresh gets: all reads and writes the umask allows.
+// The permissions a file created afresh gets: all reads and writes the umask allows. The umask
+// is read, not set and set back, which would give a file another thread makes meanwhile (a
+// driver's cache) no umask at all; where it cannot be read, the usual 022 stands.
 mode_t newFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
+  mode_t mask = 022;
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("Umask:", 0) == 0) {
+      mask = static_cast<mode_t>(std::strtoul(line.c_str() + 6, nullptr, 8)) & 0777;
+      break;
+    }
+  }
   return 0666 & ~mask;
 }
 

@@ -200,6 +200,18 @@ TEST_P(FileReplacementTest, TheNewFileIsPrivateUntilItTakesThePlaceWithTheOldPer
   EXPECT_EQ(folderState(folder.path()), State{"T file 'new'"});
 }
 
+// A file made afresh gets what the umask allows, as any file the player's programs make.
+TEST_P(FileReplacementTest, ANewFileGetsThePermissionsTheUmaskAllows) {
+  const ScratchFolder folder;
+  const mode_t old = ::umask(027);
+  FileReplacement file(GetParam());
+  const bool written = file.open(folder / "T") && writeNew(file);
+  ::umask(old);
+  ASSERT_TRUE(written) << file.failure();
+  EXPECT_EQ(fs::status(folder / "T").permissions(),
+            fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 // Something that takes the target's place while the new file is written (a FIFO here) is not
 // renamed over: the replacement fails and leaves it.
 TEST_P(FileReplacementTest, WhatTakesTheTargetsPlaceMeanwhileIsNotRenamedOver) {
