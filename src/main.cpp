@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "app/key_script.h"
+#include "app/leak_checks.h"
 #include "app/messages.h"
 #include "app/options.h"
+#include "app/output_paths.h"
 #include "app/outputs.h"
 #include "app/settings.h"
 #include "app/settings_file.h"
@@ -24,6 +26,7 @@
 #include "game/flow/sequence.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
+#include "machine/machine.h"
 #include "machine/machine_port.h"
 
 namespace {
@@ -152,6 +155,7 @@ std::unique_ptr<SdlHost> windowHost(const Options& options, const Settings& sett
   window.wav = options.wav.empty() ? nullptr : &out.wav;
   try {
     auto host = std::make_unique<SdlHost>(std::move(window));
+    keepDisplayLibrariesForTheLeakCheck();
     config.synthesize = !options.wav.empty() || host->soundOpen();
     return host;
   } catch (const SdlHostError& error) {
@@ -243,6 +247,10 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::cout << versionText() << "\n";
     return kExitEnded;
+  }
+  if (const std::optional<std::string> problem = outputPathsProblem(options)) {
+    sayOnStderr(*problem);
+    return kExitUsage;
   }
   try {
     return run(options);

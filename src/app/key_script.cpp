@@ -9,6 +9,8 @@
 
 #include "app/time_of_day.h"
 
+#include "app/message_text.h"
+
 namespace hoplark {
 
 namespace {
@@ -44,7 +46,8 @@ class LineReader {
 
  private:
   [[noreturn]] void fail(const std::string& message) const {
-    throw KeyScriptError(name_ + ":" + std::to_string(line_) + ": " + message);
+    // The line's words may hold anything: the message shows them escaped and cut short.
+    throw KeyScriptError(shownText(name_ + ":" + std::to_string(line_) + ": " + message));
   }
 
   // Splits a line into words and quoted texts (a doubled quote stands for one); a '#' that
@@ -291,21 +294,26 @@ KeyScript parseKeyScript(const std::string& text, const std::string& name) {
 }
 
 KeyScript loadKeyScript(const std::string& path) {
+  const auto cannotRead = [&](const std::string& why) {
+    return KeyScriptError(shownText(path) + ": cannot read the key script: " + why);
+  };
   std::FILE* file = std::fopen(path.c_str(), "rb");
-  if (!file) {
-    throw KeyScriptError(path +
-                         ": cannot read the key script: " + std::generic_category().message(errno));
-  }
+  if (!file) throw cannotRead(std::generic_category().message(errno));
+  // Read in pieces up to one byte past the limit, so that an endless input (a device, a pipe
+  // that never ends) is refused once it is too long for a script.
   std::string text;
   char buffer[4096];
   std::size_t n = 0;
-  while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, n);
+  while (text.size() <= kLargestKeyScript && (n = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
+    text.append(buffer, n);
+  }
   const bool failed = std::ferror(file) != 0;
   const int error = errno;
   std::fclose(file);
-  if (failed) {
-    throw KeyScriptError(path +
-                         ": cannot read the key script: " + std::generic_category().message(error));
+  if (failed) throw cannotRead(std::generic_category().message(error));
+  if (text.size() > kLargestKeyScript) {
+    throw cannotRead("longer than " + std::to_string(kLargestKeyScript >> 20) +
+                     " MiB, too long for a key script");
   }
   return parseKeyScript(text, path);
 }

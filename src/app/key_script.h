@@ -11,6 +11,7 @@
 //         `seed N`, `start HH:MM:SS.cc`, `keys classic|modern` (the key layout played with) and,
 //         for a practice game, `level N`.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <stdexcept>
@@ -52,7 +53,14 @@ class KeyScriptError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
+// The longest key script read: far more than any game's keys, and a bound on what an endless
+// input can make the program hold.
+inline constexpr std::size_t kLargestKeyScript = std::size_t{16} << 20;
+
+// Messages show the script's text escaped (see shownText).
 KeyScript parseKeyScript(const std::string& text, const std::string& name);
-KeyScript loadKeyScript(const std::string& path);  // throws KeyScriptError (also when unreadable)
+// Throws KeyScriptError, also when the file cannot be read or is longer than kLargestKeyScript.
+// A pipe is read as a file is.
+KeyScript loadKeyScript(const std::string& path);
 
 }  // namespace hoplark

@@ -101,7 +101,8 @@ constexpr OptionRule kOptions[] = {
      [](Options& o, const std::string& v) { o.record = fileName("record", v); }},
     {"input", 0, "FILE", Playback, "play the key script FILE into the game",
      "Plays the key script {FILE} into the game. In a window the game plays back in real time; "
-     "typing a key ends the playback (\"replay interrupted\") and the player goes on from there.",
+     "typing a key ends the playback (\"replay interrupted\") and the player goes on from there. "
+     "A pipe is read as a file is; a script longer than 16 MiB is refused with exit status 2.",
      [](Options& o, const std::string& v) { o.input = fileName("input", v); }},
     {"headless", 0, "", Playback,
      "no window, no sound device; model time flat out, keys from --input",

@@ -1,13 +1,16 @@
 #pragma once
 // Everything a run writes besides the score file and the settings: the WAV file and the
-// recording as the game goes, the screenshot and the text dump at its end.
+// recording as the game goes, the screenshot and the text dump at its end. Each replaces its
+// file whole, so a run that fails or is killed leaves what stood there as it was.
 
-#include <fstream>
 #include <optional>
 
+#include "app/key_script.h"
 #include "app/key_script_writer.h"
 #include "app/options.h"
 #include "app/wav_file.h"
+#include "machine/file_replacement.h"
+#include "machine/machine.h"
 #include "machine/machine_port.h"
 
 namespace hoplark {
@@ -15,7 +18,7 @@ namespace hoplark {
 struct Outputs {
   WavWriter wav;
   bool wavOpen = false;
-  std::ofstream recordFile;
+  FileReplacement recordFile;
   std::optional<KeyScriptWriter> recorder;
 };
 

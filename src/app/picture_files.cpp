@@ -2,8 +2,10 @@
 
 #include <png.h>
 
-#include <fstream>
-#include <system_error>
+#include <cstdio>
+#include <string>
+
+#include "machine/file_replacement.h"
 
 namespace hoplark {
 
@@ -14,7 +16,7 @@ Image shownPicture(const Screen& screen) {
   return image;
 }
 
-// 8-bit RGB. A file left half-written by a failure is removed.
+// 8-bit RGB, replacing the file whole: a failure leaves what stood there as it was.
 bool writePng(const std::filesystem::path& path, const Image& image) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgb.size() != static_cast<std::size_t>(image.width) * image.height) {
@@ -27,19 +29,17 @@ bool writePng(const std::filesystem::path& path, const Image& image) {
     bytes.push_back(static_cast<png_byte>(c >> 8));
     bytes.push_back(static_cast<png_byte>(c));
   }
+  FileReplacement output;
+  if (!output.open(path)) return false;
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
   png.height = static_cast<png_uint_32>(image.height);
   png.format = PNG_FORMAT_RGB;
   const bool written =
-      png_image_write_to_file(&png, path.c_str(), 0, bytes.data(), 0, nullptr) != 0;
+      png_image_write_to_stdio(&png, output.file(), 0, bytes.data(), 0, nullptr) != 0;
   png_image_free(&png);
-  if (!written) {
-    std::error_code error;
-    std::filesystem::remove(path, error);
-  }
-  return written;
+  return written && output.commit();
 }
 
 // Any PNG libpng reads, converted to 8-bit RGB; an alpha channel is dropped. Pictures of more
@@ -74,10 +74,10 @@ bool writeScreenshot(const Screen& screen, const std::filesystem::path& path) {
 }
 
 bool writeTextDump(const Screen& screen, const std::filesystem::path& path) {
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file << screen.textDump();
-  file.close();
-  return !file.fail();
+  FileReplacement output;
+  if (!output.open(path)) return false;
+  const std::string text = screen.textDump();
+  return std::fwrite(text.data(), 1, text.size(), output.file()) == text.size() && output.commit();
 }
 
 }  // namespace hoplark

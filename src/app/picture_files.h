@@ -22,7 +22,9 @@ Image shownPicture(const Screen& screen);
 bool writePng(const std::filesystem::path& path, const Image& image);
 std::optional<Image> readPng(const std::filesystem::path& path);
 
-// The screenshot and the text dump of the screen as it stands; false when the file failed.
+// The screenshot and the text dump of the screen as it stands; false when the file failed. Each
+// replaces its file whole (see FileReplacement): what stood there stays until the new file is
+// complete, and stays as it was when writing fails.
 bool writeScreenshot(const Screen& screen, const std::filesystem::path& path);
 bool writeTextDump(const Screen& screen, const std::filesystem::path& path);
 

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <iostream>
 
+#include "app/message_text.h"
 #include "app/picture_files.h"
+#include "machine/machine.h"
 #include "machine/machine_port.h"
 
 namespace hoplark {
@@ -75,12 +77,12 @@ void ScriptPlayer::apply(MachinePort& machine, const ScriptEvent& event) {
     }
     case ScriptEvent::Kind::Screenshot:
       if (!writeScreenshot(machine.screen(), event.path)) {
-        std::cerr << "hoplark: cannot write the screenshot " << event.path << "\n";
+        std::cerr << "hoplark: cannot write the screenshot " << shownText(event.path) << "\n";
       }
       break;
     case ScriptEvent::Kind::Text:
       if (!writeTextDump(machine.screen(), event.path)) {
-        std::cerr << "hoplark: cannot write the text dump " << event.path << "\n";
+        std::cerr << "hoplark: cannot write the text dump " << shownText(event.path) << "\n";
       }
       break;
     case ScriptEvent::Kind::Quit:

@@ -4,6 +4,8 @@
 #include <array>
 #include <string>
 
+#include "app/message_text.h"
+
 namespace hoplark {
 
 namespace {
@@ -22,11 +24,13 @@ std::string_view trimmed(std::string_view text) {
   return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+// The comment a rewrite puts above a line it could not use, which stays in the file commented out.
+constexpr std::string_view kLeftOut = "# hoplark could not use the next line: ";
+
 // A piece of the file quoted in a message, cut short when it is long.
 std::string quoted(std::string_view text) {
   constexpr std::size_t kLongest = 40;
-  if (text.size() > kLongest) return "\"" + std::string(text.substr(0, kLongest)) + "...\"";
-  return "\"" + std::string(text) + "\"";
+  return "\"" + shownText(text, kLongest) + "\"";
 }
 
 std::optional<bool> yesOrNo(std::string_view value) {
@@ -140,11 +144,6 @@ struct Line {
 Line classify(std::string_view text) {
   Line line;
   const std::string_view body = trimmed(text);
-  if (!isText(text)) {
-    line.kind = Line::Kind::Fault;
-    line.fault = "not text";
-    return line;
-  }
   if (body.empty() || body[0] == '#' || body[0] == ';') return line;
   if (body.front() == '[' && body.back() == ']') return line;
   const std::size_t equals = body.find('=');
@@ -177,6 +176,29 @@ std::vector<std::string_view> splitLines(std::string_view text) {
   return lines;
 }
 
+// What is wrong with a line, if anything; the value of a known setting that reads goes into
+// `settings`.
+std::optional<std::string> lineFault(const Line& line, Settings& settings) {
+  if (line.kind == Line::Kind::Fault) return line.fault;
+  if (line.kind != Line::Kind::Known) return std::nullopt;
+  const auto expected = line.known->read(settings, line.value);
+  if (!expected) return std::nullopt;
+  return std::string(line.known->name) + " " + quoted(line.value) + " is not " +
+         std::string(*expected);
+}
+
+// Why the text is no settings file at all, if it is not one.
+std::optional<std::string> notSettings(std::string_view text,
+                                       const std::vector<std::string_view>& lines) {
+  if (text.size() > kLargestSettingsFile) {
+    return "larger than " + std::to_string(kLargestSettingsFile) + " bytes, not a settings file";
+  }
+  if (!std::all_of(lines.begin(), lines.end(), isText)) {
+    return "it holds bytes that are not text, not a settings file";
+  }
+  return std::nullopt;
+}
+
 std::string freshText(const Settings& settings) {
   std::string text =
       "# Hoplark's settings, rewritten when a game in a window ends; it keeps the window's size\n"
@@ -191,38 +213,36 @@ std::string freshText(const Settings& settings) {
 
 SettingsRead parseSettings(std::string_view text) {
   SettingsRead read;
-  if (text.size() > kLargestSettingsFile) {
-    read.faults.push_back(
-        {0, "larger than " + std::to_string(kLargestSettingsFile) + " bytes, not a settings file"});
+  const std::vector<std::string_view> lines =
+      text.size() > kLargestSettingsFile ? std::vector<std::string_view>{} : splitLines(text);
+  if (std::optional<std::string> why = notSettings(text, lines)) {
+    read.settingsFile = false;
+    read.faults.push_back({0, std::move(*why)});
     return read;
   }
-  const std::vector<std::string_view> lines = splitLines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    Line line = classify(lines[i]);
-    const int number = static_cast<int>(i + 1);
-    if (line.kind == Line::Kind::Fault) {
-      read.faults.push_back({number, std::move(line.fault)});
-    } else if (line.kind == Line::Kind::Known) {
-      if (const auto expected = line.known->read(read.settings, line.value)) {
-        read.faults.push_back({number, std::string(line.known->name) + " " + quoted(line.value) +
-                                           " is not " + std::string(*expected)});
-      }
+    if (std::optional<std::string> fault = lineFault(classify(lines[i]), read.settings)) {
+      read.faults.push_back({static_cast<int>(i + 1), std::move(*fault)});
     }
   }
   return read;
 }
 
 std::string settingsText(const Settings& settings, std::string_view previous) {
-  if (previous.size() > kLargestSettingsFile) previous = {};
+  std::vector<std::string_view> lines = previous.size() > kLargestSettingsFile
+                                            ? std::vector<std::string_view>{}
+                                            : splitLines(previous);
+  if (notSettings(previous, lines)) lines.clear();
   std::string text;
   std::array<bool, kKnown.size()> written{};
-  for (std::string_view original : splitLines(previous)) {
+  for (std::string_view original : lines) {
     const Line line = classify(original);
-    if (line.kind == Line::Kind::Fault) continue;
-    if (line.kind == Line::Kind::Kept) {
-      text += std::string(original) + "\n";
-      continue;
+    Settings unused;
+    if (const std::optional<std::string> fault = lineFault(line, unused)) {
+      text += std::string(kLeftOut) + *fault + "\n# " + std::string(original) + "\n";
     }
+    if (line.kind == Line::Kind::Kept) text += std::string(original) + "\n";
+    if (line.kind != Line::Kind::Known) continue;
     text += knownLine(*line.known, settings) + "\n";
     written[static_cast<std::size_t>(line.known - kKnown.data())] = true;
   }
@@ -243,6 +263,7 @@ std::string faultMessage(const std::string& file, const std::vector<SettingsFaul
     message += " (and " + std::to_string(faults.size() - 1) + " more fault" +
                (faults.size() > 2 ? "s" : "") + ")";
   }
+  if (first.line == 0) return message + "; using the defaults, and the file is left as it is";
   return message + "; using the defaults instead";
 }
 

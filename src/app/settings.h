@@ -11,7 +11,9 @@
 //
 // Names and words are read in any case. Lines in [brackets] and settings of other names are kept
 // as they stand; a line that is none of these, or a value that cannot be read, is a fault whose
-// setting keeps its default. Everything here is pure: app/ reads the environment and the file.
+// setting keeps its default. A file larger than kLargestSettingsFile or holding control bytes
+// (binary) is no settings file at all: it is never rewritten. Everything here is pure: app/
+// reads the environment and the file.
 
 #include <cstddef>
 #include <filesystem>
@@ -47,16 +49,19 @@ struct SettingsFault {
 struct SettingsRead {
   Settings settings;  // the defaults in place of anything missing or damaged
   std::vector<SettingsFault> faults;
+  bool settingsFile = true;  // false: no settings file, to be left as it is (one fault, line 0)
 };
 
 SettingsRead parseSettings(std::string_view text);
 
 // The text of the file for these settings. Given the file's previous text, it keeps that text's
-// comments, sections, other settings and order, writes the known settings where they stood,
-// drops the lines that were faults and adds the settings it lacked at the end.
+// comments, sections, other settings and order, writes the known settings where they stood and
+// adds the settings it lacked at the end. A line it could not use stays commented out under a
+// comment that gives the reason. A previous text that is no settings file counts as none.
 std::string settingsText(const Settings& settings, std::string_view previous = {});
 
-// The one line that tells the player about a damaged file, naming the first fault.
+// The one line that tells the player about a damaged file, naming the first fault; a file that
+// is no settings file is said to be left as it is.
 std::string faultMessage(const std::string& file, const std::vector<SettingsFault>& faults);
 
 // The folder of hoplark.ini: $XDG_CONFIG_HOME/hoplark when that is an absolute path, else

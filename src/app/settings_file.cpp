@@ -10,7 +10,9 @@
 #include <string_view>
 #include <system_error>
 
+#include "app/message_text.h"
 #include "machine/file_replacement.h"
+#include "machine/regular_file.h"
 
 namespace hoplark {
 
@@ -24,45 +26,49 @@ std::string reason(int error) {
   return std::generic_category().message(error);
 }
 
-// The file a link points to, so that a settings file linked from elsewhere stays linked.
-fs::path linkTarget(const fs::path& path) {
-  std::error_code error;
-  if (!fs::is_symlink(path, error)) return path;
-  const fs::path target = fs::weakly_canonical(path, error);
-  return error ? path : target;
-}
-
-// Reads at most one byte more than a settings file may hold. 0, or the errno of the failure.
-int readFile(const fs::path& path, std::string& text) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return errno;
-  struct stat info {};
-  int error = ::fstat(fd, &info) != 0 ? errno : S_ISDIR(info.st_mode) ? EISDIR : 0;
+// Reads at most one byte more than a settings file may hold, from a regular file only. Empty,
+// or why the file could not be read; `missing` tells a file that is not there.
+std::string readFile(const fs::path& path, std::string& text, bool& missing) {
+  text.clear();
+  const OpenedFile opened = openRegularFile(path);
+  missing = opened.error == ENOENT;
+  if (opened.fd < 0) return opened.failure;
   text.resize(kLargestSettingsFile + 1);
   std::size_t size = 0;
+  int error = 0;
   while (error == 0 && size < text.size()) {
-    const ssize_t n = ::read(fd, text.data() + size, text.size() - size);
+    const ssize_t n = ::read(opened.fd, text.data() + size, text.size() - size);
     if (n < 0 && errno != EINTR) error = errno;
     if (n == 0) break;
     if (n > 0) size += static_cast<std::size_t>(n);
   }
-  ::close(fd);
+  ::close(opened.fd);
   text.resize(error == 0 ? size : 0);
-  return error;
+  return error == 0 ? std::string() : reason(error);
 }
 
 // Writes the new text beside the old file and renames it over it, so that the old file stays
 // whole until the new one is. 0, or the errno of the failure.
-int replaceFile(const fs::path& path, std::string_view text) {
+std::string replaceFile(const fs::path& path, std::string_view text) {
   std::error_code made;
   fs::create_directories(path.parent_path(), made);
-  if (made) return made.value();
+  if (made) return reason(made.value());
   FileReplacement output;
-  if (const int error = output.open(path); error != 0) return error;
+  if (!output.open(path)) return output.failure();
   if (std::fwrite(text.data(), 1, text.size(), output.file()) != text.size()) {
-    return errno != 0 ? errno : EIO;
+    return reason(errno != 0 ? errno : EIO);
   }
-  return output.commit();
+  return output.commit() ? std::string() : output.failure();
+}
+
+// A link is followed to the file it leads to, so that a settings file linked from elsewhere
+// stays linked; a link that leads nowhere is left alone, and nothing is made at its end.
+std::optional<fs::path> linkedFile(const fs::path& path) {
+  std::error_code error;
+  if (!fs::is_symlink(path, error)) return path;
+  const fs::path target = fs::canonical(path, error);
+  if (error) return std::nullopt;
+  return target;
 }
 
 }  // namespace
@@ -76,19 +82,29 @@ SettingsFile SettingsFile::open() {
                  "kept\n";
     return file;
   }
-  file.path_ = linkTarget(*folder / kFileName);
-  const int error = readFile(*file.path_, file.text_);
-  if (error == ENOENT) return file;
-  if (error != 0) {
-    std::cerr << "hoplark: cannot read the settings " << file.path_->string() << ": "
-              << reason(error) << "; using the defaults, and the file is left as it is\n";
+  const std::optional<fs::path> path = linkedFile(*folder / kFileName);
+  if (!path) {
+    std::cerr << "hoplark: the settings " << shownText((*folder / kFileName).string())
+              << " are a link to nothing; using the defaults, and the link is left as it is\n";
+    file.readable_ = false;
+    return file;
+  }
+  file.path_ = *path;
+  bool missing = false;
+  const std::string failure = readFile(*file.path_, file.text_, missing);
+  if (missing) return file;
+  if (!failure.empty()) {
+    std::cerr << "hoplark: cannot read the settings " << shownText(file.path_->string()) << ": "
+              << failure << "; using the defaults, and the file is left as it is\n";
     file.readable_ = false;
     return file;
   }
   SettingsRead read = parseSettings(file.text_);
   if (!read.faults.empty()) {
-    std::cerr << "hoplark: " << faultMessage(file.path_->string(), read.faults) << "\n";
+    std::cerr << "hoplark: " << faultMessage(shownText(file.path_->string()), read.faults) << "\n";
   }
+  // What is no settings file is never written over.
+  file.readable_ = read.settingsFile;
   file.settings_ = read.settings;
   return file;
 }
@@ -97,9 +113,9 @@ void SettingsFile::save(const Settings& settings) const {
   if (!path_ || !readable_) return;
   const std::string text = settingsText(settings, text_);
   if (text == text_) return;
-  if (const int error = replaceFile(*path_, text); error != 0) {
-    std::cerr << "hoplark: cannot save the settings " << path_->string() << ": " << reason(error)
-              << "\n";
+  if (const std::string failure = replaceFile(*path_, text); !failure.empty()) {
+    std::cerr << "hoplark: cannot save the settings " << shownText(path_->string()) << ": "
+              << failure << "\n";
   }
 }
 

@@ -20,13 +20,14 @@ class SettingsFile {
 
   // Writes the settings, keeping the rest of the file (a new file beside it renamed over it, the
   // folder made when missing). Nothing is written when the text would not change, and a file that
-  // could not be read is left alone.
+  // could not be read as settings (unreadable, no regular file, too large, binary, a link to
+  // nothing) is left alone.
   void save(const Settings& settings) const;
 
  private:
   std::optional<std::filesystem::path> path_;
-  std::string text_;  // what the file held
-  bool readable_ = true;
+  std::string text_;      // what the file held
+  bool readable_ = true;  // read as a settings file, or missing: it may be written
   Settings settings_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <system_error>
 
 namespace hoplark {
 
@@ -50,11 +52,13 @@ bool WavWriter::open(const std::filesystem::path& path) {
   close();
   samples_ = 0;
   failed_ = false;
-  file_ = std::fopen(path.string().c_str(), "wb");
-  if (!file_) {
+  failure_.clear();
+  if (!output_.open(path)) {
+    failure_ = output_.failure();
     failed_ = true;
     return false;
   }
+  file_ = output_.file();
   const auto h = header(0);
   if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) failed_ = true;
   return !failed_;
@@ -64,6 +68,7 @@ void WavWriter::append(std::span<const std::int16_t> samples) {
   if (!file_ || failed_) return;
   if (samples.size() > kMostSamples - samples_) {
     failed_ = true;  // the file would be too long for its header
+    failure_ = "longer than a WAV file can be";
     return;
   }
   std::array<unsigned char, 4096> bytes;
@@ -77,6 +82,7 @@ void WavWriter::append(std::span<const std::int16_t> samples) {
     }
     if (std::fwrite(bytes.data(), kBytesPerSample, n, file_) != n) {
       failed_ = true;
+      failure_ = std::generic_category().message(errno);
       return;
     }
     samples_ += static_cast<std::uint32_t>(n);
@@ -87,11 +93,17 @@ void WavWriter::append(std::span<const std::int16_t> samples) {
 bool WavWriter::close() {
   if (!file_) return false;
   const auto h = header(samples_);
-  bool ok = !failed_;
-  ok = std::fseek(file_, 0, SEEK_SET) == 0 && ok;
-  ok = std::fwrite(h.data(), 1, h.size(), file_) == h.size() && ok;
-  ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
+  bool ok = !failed_;
+  ok = ok && std::fseek(output_.file(), 0, SEEK_SET) == 0;
+  ok = ok && std::fwrite(h.data(), 1, h.size(), output_.file()) == h.size();
+  if (!ok) {
+    if (failure_.empty()) failure_ = std::generic_category().message(errno != 0 ? errno : EIO);
+    output_.abandon();
+  } else if (!output_.commit()) {
+    failure_ = output_.failure();
+    ok = false;
+  }
   failed_ = !ok;
   return ok;
 }

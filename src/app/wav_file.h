@@ -1,10 +1,15 @@
 #pragma once
-// Everything the speaker played, as a 16-bit mono PCM WAV file at 48 kHz.
+// Everything the speaker played, as a 16-bit mono PCM WAV file at 48 kHz. The file is written
+// beside the one it replaces and takes its place whole at close (see FileReplacement), so that a
+// run that fails or is killed leaves what stood there as it was.
 
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <span>
+#include <string>
+
+#include "machine/file_replacement.h"
 
 namespace hoplark {
 
@@ -15,13 +20,17 @@ class WavWriter {
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
 
+  // False with the reason in failure() when the file cannot be made.
   bool open(const std::filesystem::path& path);
   void append(std::span<const std::int16_t> samples);
-  // Writes the header's sizes and closes; false when any write failed.
+  // Writes the header's sizes and puts the file in place; false when any of it failed.
   bool close();
+  const std::string& failure() const { return failure_; }
 
  private:
+  FileReplacement output_;
   std::FILE* file_ = nullptr;
+  std::string failure_;
   std::uint32_t samples_ = 0;
   bool failed_ = false;
 };

@@ -1,33 +1,69 @@
 #pragma once
 // A file written beside the one it replaces and renamed over it once it is wholly on disk, so
-// that the old file stays whole until the new one is. The new file keeps the old one's
-// permissions.
+// that the old file stays whole until the new one is, and a failure leaves it as it was.
+//
+// The new file has no name while it is written where the file system allows it (O_TMPFILE): a
+// killed run leaves nothing behind. Elsewhere it is created under a fresh random name that no
+// file or link may already hold, ".NAME.hoplark-XXXXXXXXXXXX", readable by its owner only, and
+// that name is removed if SIGTERM, SIGINT or SIGHUP ends the run. Either way it gets its final
+// permissions, those of the old file, just before it takes the old file's place.
+//
+// Only a regular file is replaced. A link is followed to the regular file it leads to, which is
+// replaced and stays linked; a link to nothing, a folder, a device or a FIFO is refused.
+
+#include <sys/types.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <string>
 
 namespace hoplark {
 
+// The file a replacement of `path` writes: the path itself, or the regular file a link leads
+// to. `failure` says why it cannot be replaced; `exists` whether a file stands there now.
+struct ReplaceTarget {
+  std::filesystem::path path;
+  std::string failure;
+  bool exists = false;
+  mode_t mode = 0;  // the permissions of the file that stands there
+};
+ReplaceTarget replaceTarget(const std::filesystem::path& path);
+
 class FileReplacement {
  public:
-  FileReplacement() = default;
+  // Unnamed falls back to Named where the file system has no unnamed files; tests ask for Named.
+  enum class Temporary { Unnamed, Named };
+
+  explicit FileReplacement(Temporary kind = Temporary::Unnamed) : kind_(kind) {}
   ~FileReplacement() { abandon(); }
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
-  // Opens the new file beside `target`. 0, or the errno of the failure.
-  int open(const std::filesystem::path& target);
+  // Opens the new file beside `target`; false with the reason in failure().
+  bool open(const std::filesystem::path& target);
   // Where to write; null when nothing is open.
   std::FILE* file() const { return file_; }
-  // Puts the new file on disk and in the target's place. 0, or the errno of the failure (the
-  // new file is then removed and the old one left as it was).
-  int commit();
+  // Puts the new file on disk and in the target's place; false with the reason in failure()
+  // (the new file is then removed and the old one left as it was).
+  bool commit();
   // Closes and removes the new file; the target stays as it was.
   void abandon();
 
+  const std::string& failure() const { return failure_; }
+  // The name the new file has on disk while it is written; empty when it has none.
+  const std::filesystem::path& temporaryName() const { return temp_; }
+
  private:
+  bool fail(int error);
+  bool nameAndPlace(int fd);
+  bool targetStillReplaceable();
+  void forgetTemporary();
+
+  Temporary kind_;
   std::FILE* file_ = nullptr;
   std::filesystem::path target_, temp_;
+  mode_t mode_ = 0;
+  std::string failure_;
 };
 
 }  // namespace hoplark

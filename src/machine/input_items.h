@@ -1,11 +1,15 @@
 #pragma once
 // The item rules shared by line input and text files.
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace hoplark {
+
+// The longest line that line input takes, and so the longest item a text file may hold.
+inline constexpr std::size_t kLongestLine = 255;
 
 // A number item: blanks, an optional sign, digits with an optional point, an optional exponent
 // (E or D, optional sign, digits), blanks. Nothing else may stand in `text`; an empty or blank

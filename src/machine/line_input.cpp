@@ -11,7 +11,6 @@ namespace hoplark {
 
 namespace {
 
-constexpr std::size_t kMaxLineLength = 255;
 constexpr const char* kRedo = "Redo from start";
 
 bool isTypedCharacter(const std::string& key) {
@@ -61,7 +60,7 @@ std::string Machine::readLine() {
       screen_.setCursor(row, column);
       continue;
     }
-    if (isTypedCharacter(key) && line.size() < kMaxLineLength) {
+    if (isTypedCharacter(key) && line.size() < kLongestLine) {
       line += key;
       printText(key);
     }

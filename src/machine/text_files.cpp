@@ -10,6 +10,7 @@
 
 #include "machine/input_items.h"
 #include "machine/number_text.h"
+#include "machine/regular_file.h"
 
 namespace hoplark {
 
@@ -29,20 +30,24 @@ std::string reason(int error) {
   return std::generic_category().message(error);
 }
 
-// Reading works a character at a time with one character of look-ahead (ungetc).
+// Reading works a character at a time with one character of look-ahead (ungetc). The files are
+// read by one thread only, so without the stream's lock: an over-long line read past stays quick.
+int nextChar(std::FILE* file) {
+  return getc_unlocked(file);
+}
 
 int skipBlanks(std::FILE* file) {
-  int c = std::getc(file);
-  while (isBlank(c)) c = std::getc(file);
+  int c = nextChar(file);
+  while (isBlank(c)) c = nextChar(file);
   if (c != kEnd) std::ungetc(c, file);
   return c;
 }
 
 // Consumes one line end if one is next: CR LF, a lone CR or a lone LF.
 void consumeLineEnd(std::FILE* file) {
-  const int c = std::getc(file);
+  const int c = nextChar(file);
   if (c == '\r') {
-    const int next = std::getc(file);
+    const int next = nextChar(file);
     if (next != '\n' && next != kEnd) std::ungetc(next, file);
   } else if (c != '\n' && c != kEnd) {
     std::ungetc(c, file);
@@ -51,7 +56,7 @@ void consumeLineEnd(std::FILE* file) {
 
 // Discards everything up to and including the next comma or line end.
 void skipPastSeparator(std::FILE* file) {
-  for (int c = std::getc(file); c != kEnd; c = std::getc(file)) {
+  for (int c = nextChar(file); c != kEnd; c = nextChar(file)) {
     if (c == ',') return;
     if (isLineEnd(c)) {
       std::ungetc(c, file);
@@ -78,17 +83,11 @@ TextFiles::~TextFiles() {
 bool TextFiles::openInput(std::string_view name) {
   closeFile();
   error_.clear();
-  const std::filesystem::path path = folder_ / name;
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  const OpenedFile opened = openRegularFile(folder_ / name);
+  std::FILE* file = opened.fd < 0 ? nullptr : ::fdopen(opened.fd, "rb");
   if (!file) {
-    error_ = std::string(name) + ": " + reason(errno);
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(::fileno(file), &info) != 0 || S_ISDIR(info.st_mode)) {
-    const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
-    std::fclose(file);
-    error_ = std::string(name) + ": " + reason(error);
+    if (opened.fd >= 0) ::close(opened.fd);
+    error_ = std::string(name) + ": " + (opened.fd < 0 ? opened.failure : reason(errno));
     return false;
   }
   file_ = file;
@@ -101,18 +100,13 @@ bool TextFiles::openOutput(std::string_view name) {
   error_.clear();
   target_ = folder_ / name;
   // A file the player made read-only stays as it is; a writable one keeps its permissions.
-  struct stat old {};
-  const bool exists = ::stat(target_.c_str(), &old) == 0;
-  if (exists && S_ISDIR(old.st_mode)) {
-    error_ = std::string(name) + ": " + reason(EISDIR);
-    return false;
-  }
-  if (exists && ::access(target_.c_str(), W_OK) != 0) {
+  const ReplaceTarget target = replaceTarget(target_);
+  if (target.failure.empty() && target.exists && ::access(target.path.c_str(), W_OK) != 0) {
     error_ = std::string(name) + ": " + reason(errno);
     return false;
   }
-  if (const int error = output_.open(target_); error != 0) {
-    error_ = std::string(name) + ": " + reason(error);
+  if (!output_.open(target_)) {
+    error_ = std::string(name) + ": " + output_.failure();
     return false;
   }
   file_ = output_.file();
@@ -147,25 +141,35 @@ ReadStatus TextFiles::readItem(std::string& text) {
   }
   int c = skipBlanks(file_);
   if (c == kEnd) return ReadStatus::EndOfFile;
+  bool tooLong = false;
+  const auto keep = [&](int ch) {
+    if (text.size() < kLongestLine) {
+      text += static_cast<char>(ch);
+    } else {
+      tooLong = true;
+    }
+  };
   if (c == '"') {
-    std::getc(file_);
-    for (c = std::getc(file_); c != kEnd && c != '"' && !isLineEnd(c); c = std::getc(file_)) {
-      text += static_cast<char>(c);
+    nextChar(file_);
+    for (c = nextChar(file_); c != kEnd && c != '"' && !isLineEnd(c); c = nextChar(file_)) {
+      keep(c);
     }
     // An unclosed quote ends at the line end; anything after the closing quote is dropped.
     if (isLineEnd(c)) std::ungetc(c, file_);
     skipPastSeparator(file_);
-    return ReadStatus::Ok;
+  } else {
+    for (c = nextChar(file_); c != kEnd && c != ',' && !isLineEnd(c); c = nextChar(file_)) {
+      keep(c);
+    }
+    if (isLineEnd(c)) {
+      std::ungetc(c, file_);
+      consumeLineEnd(file_);
+    }
+    while (!text.empty() && isBlank(text.back())) text.pop_back();
   }
-  for (c = std::getc(file_); c != kEnd && c != ',' && !isLineEnd(c); c = std::getc(file_)) {
-    text += static_cast<char>(c);
-  }
-  if (isLineEnd(c)) {
-    std::ungetc(c, file_);
-    consumeLineEnd(file_);
-  }
-  while (!text.empty() && isBlank(text.back())) text.pop_back();
-  return ReadStatus::Ok;
+  if (!tooLong) return ReadStatus::Ok;
+  text.clear();
+  return ReadStatus::TooLong;
 }
 
 ReadStatus TextFiles::readItem(float& number) {
@@ -177,12 +181,13 @@ ReadStatus TextFiles::readItem(float& number) {
   int c = skipBlanks(file_);
   if (c == kEnd) return ReadStatus::EndOfFile;
   std::string field;
-  for (c = std::getc(file_); c != kEnd && c != ',' && !isBlank(c) && !isLineEnd(c);
-       c = std::getc(file_)) {
-    field += static_cast<char>(c);
+  for (c = nextChar(file_); c != kEnd && c != ',' && !isBlank(c) && !isLineEnd(c);
+       c = nextChar(file_)) {
+    if (field.size() <= kLongestLine) field += static_cast<char>(c);
   }
   if (c != kEnd) std::ungetc(c, file_);
-  const std::optional<float> value = parseNumberItem(field);
+  const std::optional<float> value =
+      field.size() > kLongestLine ? std::nullopt : parseNumberItem(field);
   if (!value) {
     // The rest of a bad item goes with it, so the next item starts where it should.
     skipPastSeparator(file_);
@@ -192,7 +197,7 @@ ReadStatus TextFiles::readItem(float& number) {
   // Blanks after a number may lead to the separator or to the next item on the same line.
   c = skipBlanks(file_);
   if (c == ',') {
-    std::getc(file_);
+    nextChar(file_);
   } else if (isLineEnd(c)) {
     consumeLineEnd(file_);
   }
@@ -212,8 +217,8 @@ bool TextFiles::closeFile() {
     output_.abandon();
     return false;
   }
-  if (const int error = output_.commit(); error != 0) {
-    error_ = target_.filename().string() + ": " + reason(error);
+  if (!output_.commit()) {
+    error_ = target_.filename().string() + ": " + output_.failure();
     return false;
   }
   return true;

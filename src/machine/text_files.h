@@ -10,7 +10,8 @@
 
 namespace hoplark {
 
-enum class ReadStatus { Ok, EndOfFile, NotANumber };
+// TooLong: the item ran past kLongestLine characters; it was read to its end and dropped.
+enum class ReadStatus { Ok, EndOfFile, NotANumber, TooLong };
 
 class TextFiles {
  public:
@@ -21,17 +22,20 @@ class TextFiles {
 
   // Whether anything of that name stands in the folder (a file, a folder, a broken link).
   bool exists(std::string_view name) const;
-  // Opens a file for reading; false when it is missing or cannot be read (the reason in error()).
+  // Opens a file for reading; false when it is missing, cannot be read or is no regular file
+  // (the reason in error()). A FIFO or a device is never opened, so this never waits.
   bool openInput(std::string_view name);
   // Opens a file for writing. The contents go to a new file beside it that closeFile flushes to
-  // disk and renames over the old one, so the old file stays whole until the new one is.
+  // disk and renames over the old one, so the old file stays whole until the new one is. Only a
+  // regular file that may be written is replaced (see FileReplacement).
   bool openOutput(std::string_view name);
   // Writes a text and a line end; writes a number as its number text, one space and a line end.
   void writeLine(std::string_view text);
   void writeNumber(float value);
   // Reads the next item: leading blanks skipped; a text runs to a closing double quote if it opens
   // with one, else to the first comma or the line end, trailing blanks dropped; a number ends at a
-  // comma, blank or line end. The separator after the item is consumed.
+  // comma, blank or line end. The separator after the item is consumed. An item longer than
+  // kLongestLine is TooLong (a number NotANumber): memory stays bounded whatever the file holds.
   ReadStatus readItem(std::string& text);
   ReadStatus readItem(float& number);
   // Closes the open file (nothing happens when none is open). False when writing it failed.

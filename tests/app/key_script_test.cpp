@@ -1,16 +1,20 @@
 // Key scripts: reading them.
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/key_script.h"
 #include "app/script_events.h"
+#include "support/scratch_folder.h"
 
 namespace hoplark {
 namespace {
@@ -131,7 +135,13 @@ TEST(KeyScript, ErrorsNameTheirLine) {
       {"@1 F0", "script.txt:1: unknown key 'F0'"},
       {"@1 F13", "script.txt:1: unknown key 'F13'"},
       {"@1 F01", "script.txt:1: unknown key 'F01'"},
-      {"@1 \x01", "script.txt:1: unknown key '\x01'"},
+      // Text from the script is shown escaped and cut short: it cannot drive the terminal.
+      {"@1 \x01", "script.txt:1: unknown key '\\x01'"},
+      {"@1 \x1b]0;owned\x07\x1b[2J", "script.txt:1: unknown key '\\x1b]0;owned\\x07\\x1b[2J'"},
+      {"@1 \xff\xc3(", "script.txt:1: unknown key '\\xff\\xc3('"},
+      {"@1 caf\xc3\xa9", "script.txt:1: unknown key 'caf\xc3\xa9'"},
+      {"@1 " + std::string(300, 'x'),
+       "script.txt:1: unknown key '" + std::string(200 - 27, 'x') + "..."},
       {"@x a", "script.txt:1: bad time '@x'"},
       {"+-1 a", "script.txt:1: bad time '+-1'"},
       {"@1e3 a", "script.txt:1: bad time '@1e3'"},
@@ -184,23 +194,54 @@ TEST(KeyScript, ErrorsNameTheirLine) {
 }
 
 TEST(KeyScript, LoadNamesTheFile) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("hoplark-script-" + std::to_string(::getpid()) + ".txt");
+  const testing::ScratchFolder folder;
+  const std::string path = folder / "script.txt";
   std::ofstream(path) << "@1 a\n@2 Foo\n";
-  try {
-    loadKeyScript(path.string());
-    ADD_FAILURE() << "no error";
-  } catch (const KeyScriptError& error) {
-    EXPECT_EQ(error.what(), path.string() + ":2: unknown key 'Foo'");
+  const auto loadError = [](const std::string& from) -> std::string {
+    try {
+      loadKeyScript(from);
+    } catch (const KeyScriptError& error) {
+      return error.what();
+    }
+    return "no error";
+  };
+  EXPECT_EQ(loadError(path), path + ":2: unknown key 'Foo'");
+  EXPECT_EQ(loadError(folder / "missing.txt")
+                .rfind(folder / "missing.txt: cannot read the key script", 0),
+            0u);
+}
+
+// An endless input is refused once it passes the limit; a pipe is read like a file up to it.
+TEST(KeyScript, LoadReadsPipesAndRefusesWhatIsTooLong) {
+  if (std::filesystem::exists("/dev/zero")) {
+    try {
+      loadKeyScript("/dev/zero");
+      ADD_FAILURE() << "no error";
+    } catch (const KeyScriptError& error) {
+      EXPECT_STREQ(
+          error.what(),
+          "/dev/zero: cannot read the key script: longer than 16 MiB, too long for a key script");
+    }
   }
-  std::filesystem::remove(path);
-  try {
-    loadKeyScript(path.string());
-    ADD_FAILURE() << "no error";
-  } catch (const KeyScriptError& error) {
-    const std::string message = error.what();
-    EXPECT_EQ(message.rfind(path.string() + ": cannot read the key script", 0), 0u) << message;
-  }
+  const testing::ScratchFolder folder;
+  const std::string pipe = folder / "pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const auto feed = [&](std::size_t fillerBytes) {
+    return std::thread([&pipe, fillerBytes] {
+      std::ofstream out(pipe, std::ios::binary);
+      out << "@1 a\n" << std::string(fillerBytes, '#') << "\n@2 b\n";
+    });
+  };
+  std::thread writer = feed(kLargestKeyScript - 20);
+  const KeyScript script = loadKeyScript(pipe);
+  writer.join();
+  EXPECT_EQ(script.events.size(), 2u);
+  // The reader stops before the writer is done: the writer's write then fails, not the test.
+  auto* oldHandler = ::signal(SIGPIPE, SIG_IGN);
+  writer = feed(kLargestKeyScript);
+  EXPECT_THROW(loadKeyScript(pipe), KeyScriptError);
+  writer.join();
+  ::signal(SIGPIPE, oldHandler);
 }
 
 }  // namespace

@@ -109,8 +109,10 @@ TEST(Settings, DamagedFilesGiveTheDefaultsForWhatIsDamaged) {
       {"speaker filter neither yes nor no", "speaker_filter = loud\n", [](Settings&) {}, 1,
        "speaker_filter \"loud\" is not yes or no", 1},
       {"unknown layout", "keys = dvorak\n", [](Settings&) {}, 1, "modern or classic", 1},
-      {"binary bytes", std::string("volume = 5\n\x01\x02\x00\xff\n", 15),
-       [](Settings& s) { s.volume = 5; }, 2, "not text", 1},
+      {"binary bytes make no settings file", std::string("volume = 5\n\x01\x02\x00\xff\n", 15),
+       [](Settings&) {}, 0, "not text, not a settings file", 1},
+      {"an escape in a line makes no settings file", "volume = 5\n\x1b[2J\n", [](Settings&) {}, 0,
+       "not text", 1},
       {"several faults count and the first is named",
        "volume = 1\nwindow = x\nkeys = ?\nfullscreen = 2\n", [](Settings& s) { s.volume = 1; }, 2,
        "window \"x\"", 3},
@@ -127,6 +129,7 @@ TEST(Settings, DamagedFilesGiveTheDefaultsForWhatIsDamaged) {
     EXPECT_EQ(read.faults.front().line, c.faultLine);
     EXPECT_NE(read.faults.front().what.find(c.faultNames), std::string::npos)
         << read.faults.front().what;
+    EXPECT_EQ(read.settingsFile, c.faultLine != 0) << "only a whole-file fault makes no settings";
   }
 }
 
@@ -176,10 +179,18 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
        "# mine\r\n[hoplark]\r\nvolume = 5\r\ncolour = red\r\n\r\nWINDOW=auto\r\n",
        "# mine\n[hoplark]\nvolume = 30\ncolour = red\n\nwindow = 640x480\n"
        "fullscreen = yes\naspect = yes\nkeys = modern\nspeaker_filter = yes\n"},
-      {"damaged lines go, a damaged value is replaced",
-       "volume = loud\nrubbish\n\x01\nkeys = classic\n",
-       "volume = 30\nkeys = modern\nwindow = 640x480\nfullscreen = yes\naspect = yes\n"
+      {"a line it cannot use stays, commented out under its reason",
+       "volume = loud\nrubbish\nkeys = classic\n",
+       "# hoplark could not use the next line: volume \"loud\" is not a whole number from 0 to "
+       "100\n"
+       "# volume = loud\nvolume = 30\n"
+       "# hoplark could not use the next line: \"rubbish\" is not a setting (NAME = VALUE)\n"
+       "# rubbish\nkeys = modern\nwindow = 640x480\nfullscreen = yes\naspect = yes\n"
        "speaker_filter = yes\n"},
+      {"a file of nothing but faults keeps them all", "garbage\n\n",
+       "# hoplark could not use the next line: \"garbage\" is not a setting (NAME = VALUE)\n"
+       "# garbage\n\nwindow = 640x480\nfullscreen = yes\naspect = yes\nvolume = 30\n"
+       "keys = modern\nspeaker_filter = yes\n"},
       {"a last line without a line end", "colour = red",
        "colour = red\nwindow = 640x480\nfullscreen = yes\naspect = yes\nvolume = 30\n"
        "keys = modern\nspeaker_filter = yes\n"},
@@ -192,14 +203,15 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(settingsText(settings, c.previous), c.expected);
+    EXPECT_EQ(settingsText(settings, c.expected), c.expected) << "a second rewrite changes nothing";
   }
 }
 
 TEST(Settings, AFileWithNothingToKeepIsWrittenNew) {
   const Settings settings = edited([](Settings& s) { s.volume = 3; });
   for (const std::string& previous :
-       {std::string("garbage\n\n"), std::string("\x01\x02"),
-        std::string(kLargestSettingsFile + 1, 'x'), std::string("\n  \n")}) {
+       {std::string("\x01\x02"), std::string(kLargestSettingsFile + 1, 'x'),
+        std::string("\n  \n")}) {
     EXPECT_EQ(settingsText(settings, previous), settingsText(settings));
   }
 }
@@ -218,7 +230,8 @@ TEST(Settings, FaultMessageIsOneLineNamingTheFirstFault) {
       {{{2, "not text"}, {5, "x"}, {6, "y"}},
        file + ":2: not text (and 2 more faults); using the defaults instead"},
       {{{0, "larger than 65536 bytes, not a settings file"}},
-       file + ": larger than 65536 bytes, not a settings file; using the defaults instead"},
+       file + ": larger than 65536 bytes, not a settings file; using the defaults, and the file is "
+              "left as it is"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(faultMessage(file, c.faults), c.expected);

@@ -3,6 +3,8 @@
 #include "app/wav_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -109,17 +111,30 @@ TEST_F(WavFileTest, AFileThatCannotBeCreatedIsReportedAndNothingIsWritten) {
   EXPECT_FALSE(fs::exists(folder / "missing"));
 }
 
-// A short recording fails only when its buffer is written out at close, a long one while it is
-// appended; close reports both.
-TEST_F(WavFileTest, AWriteThatFailsIsReportedAtClose) {
-  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no device that is always full";
+// A full disk, made with a file size limit. A short recording fails only when its buffer is
+// written out at close, a long one while it is appended; close reports both, and the file that
+// stood there stays as it was.
+TEST_F(WavFileTest, AWriteThatFailsIsReportedAtCloseAndKeepsTheOldFile) {
+  std::ofstream(path) << "old";
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  auto* oldHandler = ::signal(SIGXFSZ, SIG_IGN);
   for (std::size_t samples : {std::size_t{100}, std::size_t{100000}}) {
     SCOPED_TRACE(samples);
     WavWriter wav;
-    ASSERT_TRUE(wav.open("/dev/full"));
+    ASSERT_TRUE(wav.open(path));
+    rlimit small = old;
+    small.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
     wav.append(std::vector<std::int16_t>(samples, 7));
-    EXPECT_FALSE(wav.close());
+    const bool closed = wav.close();
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_FALSE(closed);
+    EXPECT_NE(wav.failure().find("large"), std::string::npos) << wav.failure();
+    EXPECT_EQ(bytes(), (std::vector<unsigned char>{'o', 'l', 'd'}));
   }
+  ::signal(SIGXFSZ, oldHandler);
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
 }  // namespace

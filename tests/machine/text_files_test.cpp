@@ -3,16 +3,20 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "machine/text_files.h"
+#include "support/folder_state.h"
 
 namespace hoplark {
 namespace {
@@ -166,6 +170,15 @@ const std::vector<ReadCase>& readCases() {
        "\"open, on\r\nnext",
        {false, false},
        {{"open, on", 0, R::Ok}, {"next", 0, R::Ok}}},
+      {"an item of a whole line's 255 characters is read; one longer is dropped, not kept",
+       std::string(255, 'a') + "\r\n" + std::string(256, 'b') + "\r\n\"" + std::string(300, 'c') +
+           "\"\r\n" + std::string(1000, '7') + "\r\nnext\r\n",
+       {false, false, false, true, false},
+       {{std::string(255, 'a'), 0, R::Ok},
+        {"", 0, R::TooLong},
+        {"", 0, R::TooLong},
+        {"", 0, R::NotANumber},
+        {"next", 0, R::Ok}}},
       {"exponents",
        "1e3\r\n2D-1\r\n-.5\r\n",
        {true, true, true},
@@ -208,6 +221,40 @@ TEST_F(TextFilesTest, OpenInputFailures) {
   EXPECT_TRUE(files.closeFile());
 }
 
+// What is no regular file is refused at once, without waiting on it or reading from it, and
+// is neither read nor written over.
+TEST_F(TextFilesTest, OnlyRegularFilesAreReadOrReplaced) {
+  const struct {
+    const char* name;
+    std::function<bool(const fs::path&)> make;
+  } cases[] = {
+      {"a FIFO no program writes to",
+       [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; }},
+      {"a link to a device node",
+       [](const fs::path& p) {
+         fs::create_symlink(p.parent_path() / "zero", p);
+         return ::mknod((p.parent_path() / "zero").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+       }},
+      {"a device node",
+       [](const fs::path& p) {
+         return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;  // as /dev/zero
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    if (!c.make(folder / "SCORES.DAT")) continue;
+    const std::vector<std::string> before = testing::folderState(folder);
+    TextFiles files(folder);
+    EXPECT_FALSE(files.openInput("SCORES.DAT"));
+    EXPECT_EQ(files.error(), "SCORES.DAT: not a regular file");
+    EXPECT_FALSE(files.openOutput("SCORES.DAT"));
+    EXPECT_EQ(files.error(), "SCORES.DAT: not a regular file");
+    EXPECT_EQ(testing::folderState(folder), before);
+  }
+}
+
 TEST_F(TextFilesTest, OutputOverADirectoryFailsAndWritesNothing) {
   fs::create_directory(folder / "SCORES.DAT");
   TextFiles files(folder);
@@ -226,7 +273,7 @@ TEST_F(TextFilesTest, OldFileStaysWholeUntilTheNewOneIsClosed) {
   files.writeLine("Ann");
   files.writeNumber(600);
   EXPECT_EQ(get("SCORES.DAT"), blankTable());  // the new contents go to a file beside it
-  EXPECT_EQ(names().size(), 2u);
+  EXPECT_EQ(names(), std::vector<std::string>{"SCORES.DAT"}) << "which has no name yet";
   files.abandon();
   EXPECT_EQ(get("SCORES.DAT"), blankTable());
   EXPECT_EQ(names(), std::vector<std::string>{"SCORES.DAT"});

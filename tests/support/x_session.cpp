@@ -6,7 +6,6 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <algorithm>
 
 #include <cstdlib>
 #include <fstream>
@@ -66,19 +65,16 @@ Process::Process(const std::vector<std::string>& args, const fs::path& folder, b
   // own.
   const std::string configHome = fs::absolute(folder).string();
   const std::string dataHome = (fs::absolute(folder) / "data").string();
-  // In a sanitizer build, the system's display and graphics libraries keep memory to the end of
-  // a windowed process; the program's own leaks are checked in its headless runs.
-  const bool opensWindow =
-      withDisplay && std::find(args.begin(), args.end(), "--headless") == args.end();
   pid_ = fork();
   if (pid_ == 0) {
     // A test that dies leaves no program or X server behind, even one that died just now.
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(125);
     setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
-    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    // Nor does anything it runs (a GL driver's caches, say) write to the user's home.
     setenv("HOME", configHome.c_str(), 1);
-    if (opensWindow) setenv("LSAN_OPTIONS", "detect_leaks=0", 0);
+    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    setenv("XDG_CACHE_HOME", (configHome + "/.cache").c_str(), 1);
     if (chdir(folder.c_str()) != 0) _exit(126);
     redirect(STDOUT_FILENO, out_);
     redirect(STDERR_FILENO, err_);

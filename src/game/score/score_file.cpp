@@ -41,16 +41,15 @@ int readEntries(Machine& m, HighScoreTable& table) {
   for (HighScoreEntry& entry : table) {
     std::string name;
     float score = 0;
-    if (!atEnd && m.readItem(name) == ReadStatus::Ok) {
-      const ReadStatus status = m.readItem(score);
-      if (status == ReadStatus::Ok) {
-        entry = {std::move(name), score};
-        continue;
-      }
-      atEnd = status == ReadStatus::EndOfFile;
-    } else {
-      atEnd = true;
+    const ReadStatus nameRead = atEnd ? ReadStatus::EndOfFile : m.readItem(name);
+    // A name too long for a line still has its score line after it, read to keep in step.
+    const ReadStatus scoreRead =
+        nameRead == ReadStatus::EndOfFile ? ReadStatus::EndOfFile : m.readItem(score);
+    if (nameRead == ReadStatus::Ok && scoreRead == ReadStatus::Ok) {
+      entry = {std::move(name), score};
+      continue;
     }
+    atEnd = scoreRead == ReadStatus::EndOfFile;
     entry = {std::string(kBlankName), 0};
     ++unreadable;
   }

@@ -13,8 +13,8 @@ inline constexpr std::string_view kBlankName = "------------";
 
 HighScoreTable blankTable();
 
-// Reads the 15 entries from the open input file. An entry whose name or score cannot be read is
-// blank; returns how many were.
+// Reads the 15 entries from the open input file. An entry whose name or score cannot be read,
+// or whose name is longer than a line, is blank; returns how many were.
 int readEntries(Machine& m, HighScoreTable& table);
 
 // Writes one entry to the open output file. A name holding a comma or beginning or ending with

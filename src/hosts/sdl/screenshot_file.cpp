@@ -36,6 +36,7 @@ SavedScreenshot saveScreenshot(const Screen& screen, std::time_t when,
     }
     std::fclose(claim);
     saved.ok = writeScreenshot(screen, path.string());
+    if (!saved.ok) std::remove(path.c_str());  // the empty file this run made, and only it
     return saved;
   }
   return saved;

@@ -5,13 +5,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "app/wav_file.h"
+#include "hosts/sdl/hang_up.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_video.h"
+#include "machine/machine.h"
 #include "machine/machine_port.h"
 
 namespace hoplark {
@@ -71,10 +74,17 @@ struct SdlHost::Session {
       SDL_Quit();
       throw SdlHostError("no display could be opened; use --headless to run without a window");
     }
+    hangUp_.emplace();  // once SDL handles SIGTERM
   }
-  ~Session() { SDL_Quit(); }
+  ~Session() {
+    hangUp_.reset();
+    SDL_Quit();
+  }
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
+
+ private:
+  std::optional<HangUpEndsTheRun> hangUp_;
 };
 
 SdlHost::SdlHost(SdlHostOptions options)

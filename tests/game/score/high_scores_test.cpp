@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <regex>
 #include <set>
 #include <string>
 #include <utility>
@@ -19,6 +21,7 @@
 
 #include "game/score/score_file.h"
 #include "game/score/score_files.h"
+#include "support/folder_state.h"
 #include "support/golden.h"
 #include "support/screen_cells.h"
 #include "support/test_game.h"
@@ -191,6 +194,10 @@ TEST(HighScores, UnreadableEntriesCountAsBlank) {
        scoreFile({{"Ann", " 900 "}, {"Bob", " lots "}}),
        {{"Ann", "900"}},
        1},
+      {"a name longer than a line: read past, not kept; the entries after it stand",
+       scoreFile({{"Ann", " 900 "}, {std::string(100000, 'x'), " 800 "}, {"Cy", " 700 "}}),
+       {{"Ann", "900"}, {"Cy", "700"}},
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -302,23 +309,52 @@ TEST(HighScores, TheNewRecordPicture) {
   EXPECT_TRUE(matchesGolden(shown, "high_scores_new_record"));
 }
 
-TEST(HighScores, ADirectoryNamedScoresDat) {
-  ScratchFolder folder;
-  fs::create_directory(folder.scores());
-  writeBytes(folder.scores() / "inside", "kept");
-  const RecordScreen screen(folder.path(), 6, "idle \"Ann\"\nidle Enter\nidle Enter\n");
-  EXPECT_EQ(screen.status, -1) << screen.t.fatalMessage;
-  EXPECT_EQ(screen.tableRows(), shownRows({{"Ann", "600"}})) << "the record is shown";
-  ASSERT_EQ(screen.errors.size(), 2u);
-  EXPECT_EQ(screen.errors[0],
-            "the high scores cannot be read (SCORES.DAT: Is a directory); a blank table "
-            "is shown");
-  EXPECT_EQ(screen.errors[1],
-            "the new high score is not saved: SCORES.DAT could not be read and is left "
-            "as it is");
-  EXPECT_TRUE(fs::is_directory(folder.scores()));
-  EXPECT_EQ(readBytes(folder.scores() / "inside"), "kept");
-  EXPECT_EQ(std::distance(fs::directory_iterator(folder.path()), fs::directory_iterator()), 1);
+// Whatever stands at SCORES.DAT that is no regular file is said once and treated as unreadable:
+// the record is shown in a blank table, nothing waits on it, and nothing is written over it.
+TEST(HighScores, WhatIsNoRegularFileIsShownBlankAndLeftAsItIs) {
+  const struct {
+    const char* name;
+    std::function<bool(const fs::path&)> make;
+    const char* reason;
+  } cases[] = {
+      {"a folder with a file inside",
+       [](const fs::path& p) {
+         fs::create_directory(p);
+         writeBytes(p / "inside", "kept");
+         return true;
+       },
+       "Is a directory"},
+      {"a FIFO", [](const fs::path& p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+       "not a regular file"},
+      {"a link to a device node that gives endless zeros",
+       [](const fs::path& p) {
+         fs::create_symlink(p.parent_path() / "zero", p);
+         return ::mknod((p.parent_path() / "zero").c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0;
+       },
+       "not a regular file"},
+      {"a device node",
+       [](const fs::path& p) { return ::mknod(p.c_str(), S_IFCHR | 0600, makedev(1, 5)) == 0; },
+       "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    if (!c.make(folder.scores())) continue;
+    const std::vector<std::string> before = testing::folderState(folder.path());
+    const RecordScreen screen(folder.path(), 6, "idle \"Ann\"\nidle Enter\nidle Enter\n");
+    EXPECT_EQ(screen.status, -1) << screen.t.fatalMessage;
+    EXPECT_EQ(screen.tableRows(), shownRows({{"Ann", "600"}})) << "the record is shown";
+    ASSERT_EQ(screen.errors.size(), 2u);
+    EXPECT_EQ(screen.errors[0], "the high scores cannot be read (SCORES.DAT: " +
+                                    std::string(c.reason) + "); a blank table is shown");
+    EXPECT_EQ(screen.errors[1],
+              "the new high score is not saved: SCORES.DAT could not be read and is "
+              "left as it is");
+    EXPECT_EQ(testing::folderState(folder.path()), before);
+    if (fs::is_directory(folder.scores())) {
+      EXPECT_EQ(readBytes(folder.scores() / "inside"), "kept");
+    }
+  }
 }
 
 constexpr uid_t kNobody = 65534;
@@ -429,14 +465,22 @@ TEST(HighScores, AKillDuringTheSaveLeavesATableWhole) {
     EXPECT_EQ(screen.t.game.s.highScores[0].entryName, c.newAfter ? "New, one" : "Old");
     EXPECT_EQ(readBytes(folder.scores()),
               c.newAfter ? scoreFile({{"\"New, one\"", " 1000 "}}) : oldTable);
+    EXPECT_EQ(testing::folderState(folder.path()).size(), 1u) << "no temporary file is left";
   }
 }
 
-TEST(HighScores, KillsAtRandomMomentsOfRepeatedSavesLeaveATableWhole) {
+// Each round ends the saving child by one of the signals that end a run: the table stays whole,
+// and SIGTERM, SIGINT or SIGHUP never leaves a temporary file beside it. kill -9 can leave one
+// only when it lands between the two calls that name the new file and rename it over the table;
+// that one is recognisably the game's, and counted.
+TEST(HighScores, KillsAtRandomMomentsOfRepeatedSavesLeaveATableWholeAndNoTemporaryFile) {
   ScratchFolder folder;
   const std::string tables[2] = {scoreFile({{"Even", " 200 "}}), scoreFile({{"Odd", " 100 "}})};
+  const int signals[] = {SIGKILL, SIGTERM, SIGINT, SIGHUP};
+  const std::regex ours(R"(\.SCORES\.DAT\.hoplark-[0-9a-f]{12})");
+  int leftAfterKill = 0;
   writeBytes(folder.scores(), tables[0]);
-  for (int round = 0; round < 20; ++round) {
+  for (int round = 0; round < 40; ++round) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -450,11 +494,27 @@ TEST(HighScores, KillsAtRandomMomentsOfRepeatedSavesLeaveATableWhole) {
       }
     }
     ::usleep(static_cast<useconds_t>(1000 + (round * 7919) % 20000));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    const int signal = signals[round % 4];
+    ::kill(child, signal);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    SCOPED_TRACE("round " + std::to_string(round));
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
     const std::optional<std::string> bytes = readBytes(folder.scores());
-    EXPECT_TRUE(bytes == tables[0] || bytes == tables[1]) << "round " << round;
+    EXPECT_TRUE(bytes == tables[0] || bytes == tables[1]);
+    for (const auto& entry : fs::directory_iterator(folder.path())) {
+      const std::string name = entry.path().filename();
+      if (name == "SCORES.DAT") continue;
+      EXPECT_EQ(signal, SIGKILL) << "left behind: " << name;
+      EXPECT_TRUE(std::regex_match(name, ours)) << name;
+      ++leftAfterKill;
+      fs::remove(entry.path());
+    }
   }
+  ::testing::Test::RecordProperty("temporary files left by 10 kills -9", leftAfterKill);
+  // A file named all the while it is written would be left by nearly every kill -9.
+  EXPECT_LE(leftAfterKill, 5)
+      << "kills -9 land in the naming window far more often than they should";
 }
 
 }  // namespace
