@@ -102,17 +102,7 @@ std::string textToCp437(const char* utf8) {
   std::string out;
   const auto* p = reinterpret_cast<const unsigned char*>(utf8);
   while (*p) {
-    const char32_t c = nextCodePoint(p);
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    for (int code = 0x80; code < 256; ++code) {
-      if (kCp437Unicode[static_cast<std::size_t>(code)] == c) {
-        out += static_cast<char>(code);
-        break;
-      }
-    }
+    if (const char byte = cp437Byte(nextCodePoint(p))) out += byte;
   }
   return out;
 }
