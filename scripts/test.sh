@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Hoplark with warnings as errors, checks the formatting and runs
 # every test: the window tests start X servers of their own, the soak runs again under the
-# sanitizers and each parser is fuzzed for a few seconds.
+# sanitizers, each parser is fuzzed for a few seconds and the browser build plays in headless
+# Chromium against the native program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
@@ -15,3 +16,5 @@ cmake --build --preset debug --parallel "$(nproc)" --target hoplark_tests
 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --preset debug -R '^SoakTest\.'
 # A few seconds of fuzzing for each parser, under the same sanitizers.
 scripts/fuzz.sh 5
+# The browser build in headless Chromium, against the native program built above.
+scripts/web-test.sh
