@@ -22,15 +22,14 @@
 
   // --- The picture -------------------------------------------------------------------------
 
-  // The game draws into a 320x200 canvas of its own; the page's canvas shows it scaled.
+  // The game draws into a 320x200 canvas of its own (the one F12 saves); the page's canvas
+  // shows it scaled.
   const picture = document.createElement('canvas');
   picture.width = kWidth;
   picture.height = kHeight;
   const pictureContext = picture.getContext('2d', { willReadFrequently: true });
   const pictureData = pictureContext.createImageData(kWidth, kHeight);
-  const screenContext = screen.getContext('2d', { alpha: false });
-  const scaled = document.createElement('canvas');
-  const scaledContext = scaled.getContext('2d', { alpha: false });
+  const stage = document.getElementById('stage');
   const squarePixels = params.get('aspect') === 'square';
   let pictureChanged = false;
 
@@ -42,8 +41,10 @@
   }
 
   // The window's sharp scaling: the picture at 4:3 (or square pixels) as large as fits,
-  // letterboxed; drawn nearest-neighbour at the largest whole multiple that fits, then smoothed
-  // to the last pixel, so that every pixel has the same size and the edges stay sharp.
+  // letterboxed, as if scaled nearest-neighbour to the largest whole multiple that fits and then
+  // smoothed to the last pixel, so that every pixel has the same size and the edges stay sharp.
+  // The graphics processor does both steps in one pass: each pixel of the page's canvas samples
+  // the picture bilinearly at a point pulled toward the middle of its source pixel.
   function layout(width, height) {
     const across = squarePixels ? 8 : 4;
     const down = squarePixels ? 5 : 3;
@@ -54,40 +55,92 @@
     w = Math.max(w, 1);
     h = Math.max(h, 1);
     const multiple = Math.max(1, Math.min(Math.floor(w / kWidth), Math.floor(h / kHeight)));
-    return { x: Math.floor((width - w) / 2), y: Math.floor((height - h) / 2), w, h, multiple };
+    return { w, h, multiple };
+  }
+
+  const kVertexShader = `
+    attribute vec2 corner;
+    varying vec2 at;
+    void main() {
+      at = vec2(corner.x, 1.0 - corner.y) * vec2(${kWidth}.0, ${kHeight}.0);
+      gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    }`;
+  const kFragmentShader = `
+    precision highp float;
+    uniform sampler2D picture;
+    uniform float multiple;
+    varying vec2 at;
+    void main() {
+      vec2 pixel = floor(at);
+      vec2 fromMiddle = fract(at) - 0.5;
+      vec2 flat = vec2(0.5 - 0.5 / multiple);
+      vec2 blend = (fromMiddle - clamp(fromMiddle, -flat, flat)) * multiple + 0.5;
+      gl_FragColor = texture2D(picture, (pixel + blend) / vec2(${kWidth}.0, ${kHeight}.0));
+    }`;
+
+  // A WebGL view of the picture; null where the browser has no WebGL.
+  function glView() {
+    const gl = screen.getContext('webgl', { alpha: false, antialias: false, depth: false });
+    if (!gl) return null;
+    const shader = (type, source) => {
+      const s = gl.createShader(type);
+      gl.shaderSource(s, source);
+      gl.compileShader(s);
+      return s;
+    };
+    const program = gl.createProgram();
+    gl.attachShader(program, shader(gl.VERTEX_SHADER, kVertexShader));
+    gl.attachShader(program, shader(gl.FRAGMENT_SHADER, kFragmentShader));
+    gl.linkProgram(program);
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return null;
+    gl.useProgram(program);
+    gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
+    gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]), gl.STATIC_DRAW);
+    const corner = gl.getAttribLocation(program, 'corner');
+    gl.enableVertexAttribArray(corner);
+    gl.vertexAttribPointer(corner, 2, gl.FLOAT, false, 0, 0);
+    gl.bindTexture(gl.TEXTURE_2D, gl.createTexture());
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+    gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+    gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, kWidth, kHeight, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
+    return { gl, multiple: gl.getUniformLocation(program, 'multiple') };
+  }
+
+  // Without WebGL the browser scales the picture itself, nearest-neighbour.
+  const view = glView();
+  const shown = view ? screen : picture;
+  if (!view) {
+    picture.id = 'screen';
+    picture.tabIndex = 0;
+    picture.style.imageRendering = 'pixelated';
+    screen.replaceWith(picture);
   }
 
   function show() {
     pictureChanged = false;
-    const place = layout(screen.width, screen.height);
-    screenContext.fillStyle = '#000';
-    screenContext.fillRect(0, 0, screen.width, screen.height);
-    const exact = place.w === kWidth * place.multiple && place.h === kHeight * place.multiple;
-    let from = picture;
-    if (!exact && place.multiple > 1) {
-      if (scaled.width !== kWidth * place.multiple) {
-        scaled.width = kWidth * place.multiple;
-        scaled.height = kHeight * place.multiple;
-      }
-      scaledContext.imageSmoothingEnabled = false;
-      scaledContext.drawImage(picture, 0, 0, scaled.width, scaled.height);
-      from = scaled;
-    }
-    screenContext.imageSmoothingEnabled = !exact;
-    screenContext.drawImage(from, place.x, place.y, place.w, place.h);
+    if (!view) return;
+    const { gl } = view;
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, kWidth, kHeight, gl.RGBA, gl.UNSIGNED_BYTE,
+      pictureData.data);
+    gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
   }
 
   function fitScreen() {
     const ratio = window.devicePixelRatio || 1;
-    const width = Math.max(1, Math.round(screen.clientWidth * ratio));
-    const height = Math.max(1, Math.round(screen.clientHeight * ratio));
-    if (screen.width !== width || screen.height !== height) {
-      screen.width = width;
-      screen.height = height;
-    }
+    const place = layout(Math.round(stage.clientWidth * ratio),
+      Math.round(stage.clientHeight * ratio));
+    shown.style.width = `${place.w / ratio}px`;
+    shown.style.height = `${place.h / ratio}px`;
+    if (!view) return;
+    screen.width = place.w;
+    screen.height = place.h;
+    view.gl.viewport(0, 0, place.w, place.h);
+    view.gl.uniform1f(view.multiple, place.multiple);
     show();
   }
-  new ResizeObserver(fitScreen).observe(screen);
+  new ResizeObserver(fitScreen).observe(stage);
 
   function localStamp() {
     const d = new Date();
@@ -179,24 +232,22 @@
     if (gameKey) event.preventDefault();
     if (keys.length < kMostKeys) keys.push({ code: event.code, typed, state: stateBits(event) });
   });
-  screen.addEventListener('pointerdown', () => { startAudio(); screen.focus(); });
+  stage.addEventListener('pointerdown', () => { startAudio(); shown.focus(); });
 
   // --- The speaker ---------------------------------------------------------------------------
 
-  // The worklet plays the samples as they come, keeping about one frame's worth queued: it
-  // starts once 20 ms are queued and drops the oldest when more than 40 ms are, so that the
-  // sound never lags the picture by more than that however the frames fall.
+  // The worklet plays the samples as they come, a frame's worth at a time. It starts once 20 ms
+  // are queued; after that it keeps the least queued over each half second near 7.5 ms, dropping
+  // what lies beyond (the model's frames and the sound card's clock drift apart), so that the
+  // sound lags the picture by no more than a frame and that margin however the frames fall.
   const kWorklet = `
-    const kStart = 960, kMost = 1920;
+    const kStart = 960, kLeast = 360, kWindow = 187;
     class HoplarkSpeaker extends AudioWorkletProcessor {
       constructor() {
         super();
         this.chunks = []; this.offset = 0; this.queued = 0; this.playing = false;
-        this.sum = 0; this.blocks = 0;
-        this.port.onmessage = (e) => {
-          this.chunks.push(e.data); this.queued += e.data.length;
-          while (this.queued > kMost) this.drop(this.queued - kStart);
-        };
+        this.least = Infinity; this.sum = 0; this.blocks = 0;
+        this.port.onmessage = (e) => { this.chunks.push(e.data); this.queued += e.data.length; };
       }
       drop(n) {
         while (n > 0 && this.chunks.length) {
@@ -217,10 +268,12 @@
           if (this.offset === chunk.length) { this.chunks.shift(); this.offset = 0; }
         }
         out.fill(0, i);
+        this.least = Math.min(this.least, this.queued);
         this.sum += this.queued; this.blocks += 1;
-        if (this.blocks === 200) {
+        if (this.blocks === kWindow) {
+          if (this.playing && this.least > kLeast) this.drop(this.least - kLeast);
           this.port.postMessage(this.sum / this.blocks / sampleRate);
-          this.sum = 0; this.blocks = 0;
+          this.least = Infinity; this.sum = 0; this.blocks = 0;
         }
         return true;
       }
@@ -402,5 +455,5 @@
       },
     },
   };
-  screen.focus();
+  shown.focus();
 })();

@@ -51,7 +51,9 @@ export async function launchBrowser(scratch) {
     headless: true,
     env: scratch.env,
     userDataDir: path.join(scratch.folder, 'chromium'),
-    args: ['--no-sandbox', '--no-first-run', '--mute-audio'],
+    // WebGL without a graphics processor runs on Chromium's software renderer, which it asks to
+    // be named: the page here is our own.
+    args: ['--no-sandbox', '--no-first-run', '--mute-audio', '--enable-unsafe-swiftshader'],
   });
 }
 
@@ -65,16 +67,17 @@ export async function openPage(browser, errors) {
 }
 
 // Loads the page with the test hook: the game plays `script` (a file of scriptsDir), model time
-// flat out, every picture and sample kept. Resolves when the game has ended.
-export async function playScript(page, url, script, { fast = true } = {}) {
+// flat out (each frame grants `grant` microseconds), every picture and sample kept. Resolves
+// with the game's exit status once it has ended.
+export async function playScript(page, url, script, { grant = 1000000 } = {}) {
   const text = fs.readFileSync(path.join(scriptsDir, script), 'utf8');
-  const hook = await page.evaluateOnNewDocument((keys) => {
+  const hook = await page.evaluateOnNewDocument((keys, micros) => {
     window.hoplarkTest = { args: ['--input', '/test.keys'], files: { '/test.keys': keys },
-      fast: true, capture: true, silent: true };
-  }, text);
+      fast: true, grant: micros, capture: true, silent: true };
+  }, text, grant);
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(() => window.hoplark && window.hoplark.ended !== null,
-    { timeout: fast ? 60000 : 120000 });
+    { timeout: 60000 });
   await page.removeScriptToEvaluateOnNewDocument(hook.identifier);
   return page.evaluate(() => window.hoplark.ended);
 }
