@@ -43,8 +43,8 @@
   // The window's sharp scaling: the picture at 4:3 (or square pixels) as large as fits,
   // letterboxed, as if scaled nearest-neighbour to the largest whole multiple that fits and then
   // smoothed to the last pixel, so that every pixel has the same size and the edges stay sharp.
-  // The graphics processor does both steps in one pass: each pixel of the page's canvas samples
-  // the picture bilinearly at a point pulled toward the middle of its source pixel.
+  // A graphics processor does both steps in one pass: each pixel of the page's canvas samples the
+  // picture bilinearly at a point pulled toward the middle of its source pixel.
   function layout(width, height) {
     const across = squarePixels ? 8 : 4;
     const down = squarePixels ? 5 : 3;
@@ -73,15 +73,23 @@
     void main() {
       vec2 pixel = floor(at);
       vec2 fromMiddle = fract(at) - 0.5;
-      vec2 flat = vec2(0.5 - 0.5 / multiple);
-      vec2 blend = (fromMiddle - clamp(fromMiddle, -flat, flat)) * multiple + 0.5;
+      vec2 plateau = vec2(0.5 - 0.5 / multiple);
+      vec2 blend = (fromMiddle - clamp(fromMiddle, -plateau, plateau)) * multiple + 0.5;
       gl_FragColor = texture2D(picture, (pixel + blend) / vec2(${kWidth}.0, ${kHeight}.0));
     }`;
 
-  // A WebGL view of the picture; null where the browser has no WebGL.
-  function glView() {
-    const gl = screen.getContext('webgl', { alpha: false, antialias: false, depth: false });
-    if (!gl) return null;
+  // Rendered by software, WebGL would cost more than a processor core at 60 frames a second.
+  function softwareRendered(gl) {
+    const info = gl.getExtension('WEBGL_debug_renderer_info');
+    const renderer = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+    return /swiftshader|llvmpipe|softpipe|software/i.test(renderer);
+  }
+
+  // The graphics processor draws the page's canvas: both steps in one pass, as above. Null where
+  // the browser has no WebGL on a graphics processor.
+  function glView(canvas) {
+    const gl = canvas.getContext('webgl', { alpha: false, antialias: false, depth: false });
+    if (!gl || softwareRendered(gl)) return null;
     const shader = (type, source) => {
       const s = gl.createShader(type);
       gl.shaderSource(s, source);
@@ -92,7 +100,10 @@
     gl.attachShader(program, shader(gl.VERTEX_SHADER, kVertexShader));
     gl.attachShader(program, shader(gl.FRAGMENT_SHADER, kFragmentShader));
     gl.linkProgram(program);
-    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) return null;
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS)) {
+      console.warn(`The picture is scaled without WebGL: ${gl.getProgramInfoLog(program)}`);
+      return null;
+    }
     gl.useProgram(program);
     gl.bindBuffer(gl.ARRAY_BUFFER, gl.createBuffer());
     gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]), gl.STATIC_DRAW);
@@ -105,39 +116,52 @@
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
     gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
     gl.texImage2D(gl.TEXTURE_2D, 0, gl.RGBA, kWidth, kHeight, 0, gl.RGBA, gl.UNSIGNED_BYTE, null);
-    return { gl, multiple: gl.getUniformLocation(program, 'multiple') };
+    const multiple = gl.getUniformLocation(program, 'multiple');
+    return {
+      fit(place) {
+        canvas.width = place.w;
+        canvas.height = place.h;
+        gl.viewport(0, 0, place.w, place.h);
+        gl.uniform1f(multiple, place.multiple);
+      },
+      show() {
+        gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, kWidth, kHeight, gl.RGBA, gl.UNSIGNED_BYTE,
+          pictureData.data);
+        gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+      },
+    };
   }
 
-  // Without WebGL the browser scales the picture itself, nearest-neighbour.
-  const view = glView();
-  const shown = view ? screen : picture;
-  if (!view) {
-    picture.id = 'screen';
-    picture.tabIndex = 0;
-    picture.style.imageRendering = 'pixelated';
-    screen.replaceWith(picture);
+  // Without one, the page makes the whole multiple nearest-neighbour and the browser's compositor
+  // smooths it to the size shown.
+  function canvasView(canvas) {
+    const context = canvas.getContext('2d', { alpha: false, willReadFrequently: true });
+    return {
+      fit(place) {
+        canvas.width = kWidth * place.multiple;
+        canvas.height = kHeight * place.multiple;
+      },
+      show() {
+        context.imageSmoothingEnabled = false;
+        context.drawImage(picture, 0, 0, canvas.width, canvas.height);
+      },
+    };
   }
+
+  const view = glView(document.createElement('canvas')) ? glView(screen) : canvasView(screen);
 
   function show() {
     pictureChanged = false;
-    if (!view) return;
-    const { gl } = view;
-    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, kWidth, kHeight, gl.RGBA, gl.UNSIGNED_BYTE,
-      pictureData.data);
-    gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+    view.show();
   }
 
   function fitScreen() {
     const ratio = window.devicePixelRatio || 1;
     const place = layout(Math.round(stage.clientWidth * ratio),
       Math.round(stage.clientHeight * ratio));
-    shown.style.width = `${place.w / ratio}px`;
-    shown.style.height = `${place.h / ratio}px`;
-    if (!view) return;
-    screen.width = place.w;
-    screen.height = place.h;
-    view.gl.viewport(0, 0, place.w, place.h);
-    view.gl.uniform1f(view.multiple, place.multiple);
+    screen.style.width = `${place.w / ratio}px`;
+    screen.style.height = `${place.h / ratio}px`;
+    view.fit(place);
     show();
   }
   new ResizeObserver(fitScreen).observe(stage);
@@ -232,7 +256,7 @@
     if (gameKey) event.preventDefault();
     if (keys.length < kMostKeys) keys.push({ code: event.code, typed, state: stateBits(event) });
   });
-  stage.addEventListener('pointerdown', () => { startAudio(); shown.focus(); });
+  stage.addEventListener('pointerdown', () => { startAudio(); screen.focus(); });
 
   // --- The speaker ---------------------------------------------------------------------------
 
@@ -423,6 +447,8 @@
     pictures: {},
     texts: {},
     sound: [],
+    // The picture as the game last drew it, RGBA.
+    picture: () => pictureContext.getImageData(0, 0, kWidth, kHeight).data,
     audioLatency() {
       if (!audio || !audio.context) return null;
       return { base: audio.context.baseLatency || 0, output: audio.context.outputLatency || 0,
@@ -455,5 +481,5 @@
       },
     },
   };
-  shown.focus();
+  screen.focus();
 })();

@@ -8,9 +8,11 @@ import { after, before, describe, test } from 'node:test';
 import zlib from 'node:zlib';
 
 import {
-  keptPicture, keptSound, launchBrowser, openPage, playScript, pngPixels, runNative,
+  keptPicture, keptSound, launchBrowser, openPage, playScript, PNG, pngPixels, runNative,
   scratchFolder, startServer, wavSamples, webDir,
 } from './support.mjs';
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const scratch = scratchFolder('test');
 let server;
@@ -99,7 +101,7 @@ test('the page loads and plays with no console error, and shows its first pictur
     await page.goto(server.url, { waitUntil: 'load' });
     await page.waitForFunction(() => window.hoplark.firstPictureAt !== null, { timeout: 10000 });
     await page.keyboard.press('Space'); // the first key starts the sound, too
-    await new Promise((resolve) => setTimeout(resolve, 500));
+    await sleep(500);
     assert.deepEqual(errors, [], 'no console errors in any page of these tests');
   } finally {
     await page.close();
@@ -112,4 +114,98 @@ test('build/web holds the page, the script and the WebAssembly only, under 1 MB 
   const compressed = ['hoplark.js', 'hoplark.wasm'].reduce((sum, name) => sum +
     zlib.gzipSync(fs.readFileSync(path.join(webDir, name)), { level: 9 }).length, 0);
   assert.ok(compressed < 1024 * 1024, `${compressed} bytes compressed`);
+});
+
+// The page's canvas as the compositor shows it, and the picture the game drew.
+async function shownAndDrawn(page) {
+  const box = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { x: r.x, y: r.y, width: r.width, height: r.height };
+  });
+  const shot = PNG.sync.read(Buffer.from(await page.screenshot({ clip: box })));
+  return { box, shot, drawn: await keptPicture(page, '') };
+}
+
+test('the canvas shows the picture at 4:3, every pixel the same size and sharp', async () => {
+  const page = await openPage(browser, errors);
+  try {
+    for (const { query, across, down } of [{ query: '', across: 4, down: 3 },
+      { query: '?aspect=square', across: 8, down: 5 }]) {
+      await playScript(page, server.url + query, 'title_and_level.keys');
+      const { box, shot, drawn } = await shownAndDrawn(page);
+      assert.ok(Math.abs(box.width * down - box.height * across) <= across, `${across}:${down}`);
+      assert.ok(box.width >= 640, 'as large as the page allows');
+      // Sharp: every shown pixel that lies well inside one of the picture's pixels, as the
+      // whole multiple scaled it, has that pixel's colour exactly; only the thin bands between
+      // two of them may blend, as smoothing to the last pixel does.
+      const multiple = Math.floor(Math.min(shot.width / 320, shot.height / 200));
+      const flat = 0.5 - 0.5 / multiple - 0.02;
+      const inside = (centre) => Math.abs(centre - Math.floor(centre) - 0.5) < flat;
+      let wrong = 0;
+      let checked = 0;
+      for (let sy = 0; sy < shot.height; ++sy) {
+        const y = (sy + 0.5) * 200 / shot.height;
+        if (!inside(y)) continue;
+        for (let sx = 0; sx < shot.width; ++sx) {
+          const x = (sx + 0.5) * 320 / shot.width;
+          if (!inside(x)) continue;
+          const a = 4 * (sy * shot.width + sx);
+          const b = 4 * (Math.floor(y) * 320 + Math.floor(x));
+          ++checked;
+          if (shot.data[a] !== drawn[b] || shot.data[a + 1] !== drawn[b + 1] ||
+              shot.data[a + 2] !== drawn[b + 2]) ++wrong;
+        }
+      }
+      assert.ok(checked >= 64000, `${checked} shown pixels checked`);
+      assert.equal(wrong, 0, `pixels of ${query || 'the 4:3 picture'} shown in another colour`);
+    }
+  } finally {
+    await page.close();
+  }
+});
+
+test('SCORES.DAT downloads as it is kept, and only a record table uploads', async () => {
+  const { native, page } = await playBoth('won_game.keys', 'transfer');
+  const downloads = scratchFolder('downloads');
+  try {
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior',
+      { behavior: 'allow', downloadPath: downloads.folder });
+    await page.click('#download-scores');
+    const file = path.join(downloads.folder, 'SCORES.DAT');
+    for (let i = 0; i < 50 && !fs.existsSync(file); ++i) await sleep(100);
+    const expected = fs.readFileSync(path.join(native.folder, 'SCORES.DAT'));
+    assert.ok(fs.readFileSync(file).equals(expected), 'the download is the native SCORES.DAT');
+
+    const stored = () => page.evaluate(() => localStorage.getItem('hoplark/SCORES.DAT'));
+    const upload = async (name, bytes) => {
+      const at = path.join(downloads.folder, name);
+      fs.writeFileSync(at, bytes);
+      await (await page.$('#upload-file')).uploadFile(at);
+      await page.waitForFunction((n) =>
+        document.getElementById('message').textContent.includes(n) ||
+        document.getElementById('message').textContent.startsWith('Record table loaded'), {}, name);
+      return page.$eval('#message', (m) => m.textContent);
+    };
+    const lines = expected.toString('latin1').split('\r\n');
+    const rejected = [
+      ['lf.dat', Buffer.from(lines.join('\n'), 'latin1'), '30 lines'],
+      ['short.dat', Buffer.from(lines.slice(2).join('\r\n'), 'latin1'), '30 lines'],
+      ['score.dat', Buffer.from(['WEB', 'lots', ...lines.slice(2)].join('\r\n'), 'latin1'),
+        'line 2 is not a score'],
+      ['huge.dat', Buffer.alloc(100000, 0x41), 'larger'],
+    ];
+    for (const [name, bytes, why] of rejected) {
+      const said = await upload(name, bytes);
+      assert.match(said, new RegExp(`${name} was not loaded: .*${why}`));
+      assert.ok(Buffer.from(await stored(), 'latin1').equals(expected), `${name} left it alone`);
+    }
+    const renamed = Buffer.from(['PLAYER', ...lines.slice(1)].join('\r\n'), 'latin1');
+    assert.match(await upload('renamed.dat', renamed), /^Record table loaded/);
+    assert.ok(Buffer.from(await stored(), 'latin1').equals(renamed), 'the upload is kept');
+  } finally {
+    await page.close();
+    native.remove();
+    downloads.remove();
+  }
 });

@@ -83,9 +83,10 @@ export async function playScript(page, url, script, { grant = 1000000 } = {}) {
 }
 
 // What the page kept: pictures as RGBA bytes by name, the speaker's samples.
+// `name` empty for the picture as the game last drew it.
 export async function keptPicture(page, name) {
   const base64 = await page.evaluate((n) => {
-    const data = window.hoplark.pictures[n];
+    const data = n ? window.hoplark.pictures[n] : window.hoplark.picture();
     if (!data) return null;
     let text = '';
     for (let i = 0; i < data.length; i += 0x8000) {
