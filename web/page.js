@@ -257,6 +257,11 @@
     if (keys.length < kMostKeys) keys.push({ code: event.code, typed, state: stateBits(event) });
   });
   stage.addEventListener('pointerdown', () => { startAudio(); screen.focus(); });
+  // A double click shows the picture on the whole screen, as F11 or Alt+Enter do in the window.
+  stage.addEventListener('dblclick', () => {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
+  });
 
   // --- The speaker ---------------------------------------------------------------------------
 

@@ -209,3 +209,27 @@ test('SCORES.DAT downloads as it is kept, and only a record table uploads', asyn
     downloads.remove();
   }
 });
+
+test('F12 downloads the picture as a 320x200 PNG of what the game drew', async () => {
+  const page = await openPage(browser, errors);
+  const downloads = scratchFolder('picture');
+  try {
+    await playScript(page, server.url, 'title_and_level.keys');
+    const session = await page.createCDPSession();
+    await session.send('Browser.setDownloadBehavior',
+      { behavior: 'allow', downloadPath: downloads.folder });
+    await page.keyboard.press('F12');
+    let saved = [];
+    for (let i = 0; i < 50 && saved.length === 0; ++i) {
+      await sleep(100);
+      saved = fs.readdirSync(downloads.folder).filter((n) => /^hoplark-\d{8}-\d{6}\.png$/.test(n));
+    }
+    assert.equal(saved.length, 1, 'one picture named hoplark-YYYYMMDD-HHMMSS.png');
+    const png = PNG.sync.read(fs.readFileSync(path.join(downloads.folder, saved[0])));
+    assert.deepEqual([png.width, png.height], [320, 200]);
+    assert.ok(png.data.equals(await keptPicture(page, '')), 'the picture the game drew');
+  } finally {
+    await page.close();
+    downloads.remove();
+  }
+});
