@@ -72,15 +72,18 @@ function processKind(pid) {
 // fro while the spark comes, takes a life and comes again; a click first starts the sound as a
 // player's would. Measured over `seconds` from 7 s in: the renderer's main thread
 // and all of Chromium's processes as percentages of one core, and the sound's latency.
-async function playFigures(browser, url, seconds) {
+// Without a script: the title, waiting for a key, its picture still.
+async function playFigures(browser, url, seconds, script = 'walk.keys') {
   const errors = [];
   const page = await openPage(browser, errors);
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
-  const walk = fs.readFileSync(path.join(scriptsDir, 'walk.keys'), 'utf8');
-  await page.evaluateOnNewDocument((keys) => {
-    window.hoplarkTest = { args: ['--input', '/walk.keys'], files: { '/walk.keys': keys } };
-  }, walk);
+  if (script) {
+    const keys = fs.readFileSync(path.join(scriptsDir, script), 'utf8');
+    await page.evaluateOnNewDocument((text) => {
+      window.hoplarkTest = { args: ['--input', '/play.keys'], files: { '/play.keys': text } };
+    }, keys);
+  }
   await page.goto(url, { waitUntil: 'load' });
   await sleep(300);
   await page.mouse.click(5, 5); // a click, which a page may sound after
@@ -142,6 +145,7 @@ try {
 
   const first = [];
   const play = [];
+  const title = [];
   const speed = [];
   const native = [];
   for (let i = 0; i < runs; ++i) {
@@ -154,6 +158,7 @@ try {
       first.push(await page.evaluate(() => window.hoplark.firstPictureAt));
       await page.close();
       play.push(await playFigures(browser, server.url, 6));
+      title.push(await playFigures(browser, server.url, 4, null));
       speed.push(await browserSpeed(browser, server.url));
       native.push(nativeSeconds(scratch));
     } finally {
@@ -161,6 +166,8 @@ try {
     }
   }
   console.log(`first picture after navigation: ${spread(first, 'ms', 0)}`);
+  console.log(`title, renderer main thread: ${spread(title.map((p) => p.mainThread), '% of a core')}`);
+  console.log(`title, all Chromium processes: ${spread(title.map((p) => p.allProcesses), '% of a core')}`);
   console.log(`play, renderer main thread: ${spread(play.map((p) => p.mainThread), '% of a core')}`);
   console.log(`play, all Chromium processes: ${spread(play.map((p) => p.allProcesses), '% of a core')}`);
   console.log(`sound latency, base + queued: ${spread(play.map((p) => p.ownLatencyMs), 'ms')}`);
