@@ -73,16 +73,17 @@ function processKind(pid) {
 // player's would. Measured over `seconds` from 7 s in: the renderer's main thread
 // and all of Chromium's processes as percentages of one core, and the sound's latency.
 // Without a script: the title, waiting for a key, its picture still.
-async function playFigures(browser, url, seconds, script = 'walk.keys') {
+async function playFigures(browser, url, seconds, script = 'walk.keys', muted = false) {
   const errors = [];
   const page = await openPage(browser, errors);
   const session = await page.createCDPSession();
   await session.send('Performance.enable');
   if (script) {
     const keys = fs.readFileSync(path.join(scriptsDir, script), 'utf8');
-    await page.evaluateOnNewDocument((text) => {
-      window.hoplarkTest = { args: ['--input', '/play.keys'], files: { '/play.keys': text } };
-    }, keys);
+    await page.evaluateOnNewDocument((text, mute) => {
+      window.hoplarkTest = { args: ['--input', '/play.keys', ...(mute ? ['--mute'] : [])],
+        files: { '/play.keys': text } };
+    }, keys, muted);
   }
   await page.goto(url, { waitUntil: 'load' });
   await sleep(300);
@@ -146,6 +147,7 @@ try {
   const first = [];
   const play = [];
   const title = [];
+  const muted = [];
   const speed = [];
   const native = [];
   for (let i = 0; i < runs; ++i) {
@@ -159,6 +161,7 @@ try {
       await page.close();
       play.push(await playFigures(browser, server.url, 6));
       title.push(await playFigures(browser, server.url, 4, null));
+      muted.push(await playFigures(browser, server.url, 6, 'walk.keys', true));
       speed.push(await browserSpeed(browser, server.url));
       native.push(nativeSeconds(scratch));
     } finally {
@@ -170,6 +173,8 @@ try {
   console.log(`title, all Chromium processes: ${spread(title.map((p) => p.allProcesses), '% of a core')}`);
   console.log(`play, renderer main thread: ${spread(play.map((p) => p.mainThread), '% of a core')}`);
   console.log(`play, all Chromium processes: ${spread(play.map((p) => p.allProcesses), '% of a core')}`);
+  console.log(`play muted (no Web Audio), main thread: ${spread(muted.map((p) => p.mainThread), '% of a core')}`);
+  console.log(`play muted (no Web Audio), all processes: ${spread(muted.map((p) => p.allProcesses), '% of a core')}`);
   console.log(`sound latency, base + queued: ${spread(play.map((p) => p.ownLatencyMs), 'ms')}`);
   console.log(`sound latency, base + output + queued: ${spread(play.map((p) => p.latencyMs), 'ms')}`);
   console.log(`  last run by process, % of a core: ${play[play.length - 1].kinds}`);

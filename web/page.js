@@ -313,7 +313,7 @@
 
   // Browsers let a page sound only after the player has done something: the first key or click.
   function startAudio() {
-    if (audio || (test && test.silent)) return;
+    if (audio || (test && test.silent) || window.Module.arguments.includes('--mute')) return;
     let context;
     try {
       context = new AudioContext({ latencyHint: 'interactive', sampleRate: 48000 });
