@@ -4,10 +4,16 @@ set -euo pipefail
 
 packages=(build-essential cmake clang-format pkg-config libsdl2-dev googletest libgtest-dev
           libbenchmark-dev zlib1g-dev libpng-dev console-data)
-if [[ "${1:-}" == "--test" ]]; then
-  packages+=(xvfb xauth xdotool clang libclang-rt-14-dev desktop-file-utils groff-base
-             appstream lintian dpkg-dev)
-fi
+for option in "$@"; do
+  case "$option" in
+    --test) packages+=(xvfb xauth xdotool clang libclang-rt-14-dev desktop-file-utils groff-base
+                   appstream lintian dpkg-dev) ;;
+    # The browser build (Emscripten, whose optimiser needs acorn) and its tests (Chromium, npm).
+    --web) packages+=(emscripten node-acorn chromium python3)
+           command -v node >/dev/null 2>&1 || packages+=(nodejs)
+           command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -18,3 +18,5 @@ UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 ctest --preset debug -R '^SoakT
 scripts/fuzz.sh 5
 # The package: its files, its dependencies, the menu entry, the metainfo and lintian.
 scripts/package.sh
+# The browser build in headless Chromium, against the native program built above.
+scripts/web-test.sh

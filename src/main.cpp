@@ -20,6 +20,7 @@
 #include "app/outputs.h"
 #include "app/settings.h"
 #include "app/settings_file.h"
+#include "app/time_of_day.h"
 #include "app/user_data.h"
 #include "game/core/game_state.h"
 #include "game/flow/level_data.h"
@@ -32,19 +33,6 @@
 namespace {
 
 using namespace hoplark;
-
-// The time of day on the wall clock, in 1/100 s since local midnight. The one reading of the
-// wall clock: the game itself sees only model time.
-std::int64_t wallClockCentis() {
-  const auto now = std::chrono::system_clock::now();
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
-  std::tm local{};
-  localtime_r(&seconds, &local);
-  const auto centis =
-      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000 /
-      10;
-  return (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 100LL + centis;
-}
 
 // The seed the game draws from its clock at start-up, so that a recording can name it.
 std::uint32_t clockSeed(std::int64_t startCentis) {

@@ -1,5 +1,8 @@
 #include "app/time_of_day.h"
 
+#include <chrono>
+#include <ctime>
+
 namespace hoplark {
 
 namespace {
@@ -36,6 +39,17 @@ std::string timeOfDayText(std::int64_t centis) {
   const std::int64_t seconds = inDay / 100;
   return twoDigits(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" +
          twoDigits(seconds % 60) + "." + twoDigits(inDay % 100);
+}
+
+std::int64_t wallClockCentis() {
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  const auto centis =
+      std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count() % 1000 /
+      10;
+  return (local.tm_hour * 3600 + local.tm_min * 60 + local.tm_sec) * 100LL + centis;
 }
 
 }  // namespace hoplark

@@ -1,8 +1,10 @@
 #pragma once
 // Code page 437, the PC's character set: the Unicode code point of each of its 256 bytes. Shared
-// by the font converter (to find glyphs in fonts that carry a Unicode table) and the text dump.
+// by the font converter (to find glyphs in fonts that carry a Unicode table), the text dump and the
+// hosts that turn typed characters into the PC's.
 
 #include <array>
+#include <cstddef>
 
 namespace hoplark {
 
@@ -45,5 +47,15 @@ inline constexpr std::array<char32_t, 256> kCp437Unicode = {
     0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248,  //
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
 };
+
+// The byte of code page 437 that shows a typed character: printable ASCII as itself, the others
+// found in the table; 0 for a character the PC's set does not have, or a control code.
+inline constexpr char cp437Byte(char32_t c) {
+  if (c >= 0x20 && c < 0x7F) return static_cast<char>(c);
+  for (int code = 0x80; code < 256; ++code) {
+    if (kCp437Unicode[static_cast<std::size_t>(code)] == c) return static_cast<char>(code);
+  }
+  return 0;
+}
 
 }  // namespace hoplark

@@ -1,7 +1,6 @@
 #include "machine/file_replacement.h"
 
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,7 +56,7 @@ mode_t newFileMode() {
 // when the kernel gives no random bytes.
 fs::path freshTemporaryName(const fs::path& target) {
   std::uint8_t bytes[6] = {};
-  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) return {};
+  if (::getentropy(bytes, sizeof bytes) != 0) return {};
   std::string suffix;
   for (std::uint8_t b : bytes) {
     suffix += "0123456789abcdef"[b >> 4];

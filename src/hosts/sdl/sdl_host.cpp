@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "app/fatal_message.h"
 #include "app/wav_file.h"
 #include "hosts/sdl/hang_up.h"
 #include "hosts/sdl/sdl_audio.h"
@@ -370,10 +371,7 @@ void SdlHost::windowClosed(MachinePort& machine) {
 
 void SdlHost::showFatal(MachinePort& machine, std::string_view message) {
   Screen& screen = machine.screen();
-  screen.fillBox(0, Screen::kHeight - 8, Screen::kWidth - 1, Screen::kHeight - 1, 0);
-  screen.setTextColour(15);
-  screen.setCursor(Screen::kRows, 1);
-  screen.printText(message.substr(0, Screen::kColumns - 1), false);
+  drawFatalMessage(screen, message);
   video_->show(screen);
   // Keys typed before the message appeared do not take it away.
   SDL_PumpEvents();

@@ -6,24 +6,17 @@ namespace hoplark {
 
 namespace {
 
-PcKey named(PcKey::Kind kind, int n = 0) {
-  PcKey key;
-  key.kind = kind;
-  key.n = n;
-  return key;
-}
-
 std::optional<PcKey> keypadKey(SDL_Scancode code) {
-  if (code == SDL_SCANCODE_KP_0) return named(PcKey::Kind::Keypad, 0);
+  if (code == SDL_SCANCODE_KP_0) return PcKey{PcKey::Kind::Keypad, 0, 0};
   if (code >= SDL_SCANCODE_KP_1 && code <= SDL_SCANCODE_KP_9) {
-    return named(PcKey::Kind::Keypad, code - SDL_SCANCODE_KP_1 + 1);
+    return PcKey{PcKey::Kind::Keypad, 0, code - SDL_SCANCODE_KP_1 + 1};
   }
   return std::nullopt;
 }
 
 std::optional<PcKey> functionKey(SDL_Scancode code) {
   if (code >= SDL_SCANCODE_F1 && code <= SDL_SCANCODE_F12) {
-    return named(PcKey::Kind::F, code - SDL_SCANCODE_F1 + 1);
+    return PcKey{PcKey::Kind::F, 0, code - SDL_SCANCODE_F1 + 1};
   }
   return std::nullopt;
 }
@@ -47,33 +40,33 @@ char32_t nextCodePoint(const unsigned char*& p) {
 std::optional<PcKey> pcKeyFor(const SDL_Keysym& key) {
   switch (key.scancode) {
     case SDL_SCANCODE_ESCAPE:
-      return named(PcKey::Kind::Esc);
+      return PcKey{PcKey::Kind::Esc};
     case SDL_SCANCODE_RETURN:
     case SDL_SCANCODE_RETURN2:
     case SDL_SCANCODE_KP_ENTER:
-      return named(PcKey::Kind::Enter);
+      return PcKey{PcKey::Kind::Enter};
     case SDL_SCANCODE_BACKSPACE:
-      return named(PcKey::Kind::Backspace);
+      return PcKey{PcKey::Kind::Backspace};
     case SDL_SCANCODE_TAB:
-      return named(PcKey::Kind::Tab);
+      return PcKey{PcKey::Kind::Tab};
     case SDL_SCANCODE_SPACE:
-      return named(PcKey::Kind::Space);
+      return PcKey{PcKey::Kind::Space};
     case SDL_SCANCODE_UP:
-      return named(PcKey::Kind::Up);
+      return PcKey{PcKey::Kind::Up};
     case SDL_SCANCODE_DOWN:
-      return named(PcKey::Kind::Down);
+      return PcKey{PcKey::Kind::Down};
     case SDL_SCANCODE_LEFT:
-      return named(PcKey::Kind::Left);
+      return PcKey{PcKey::Kind::Left};
     case SDL_SCANCODE_RIGHT:
-      return named(PcKey::Kind::Right);
+      return PcKey{PcKey::Kind::Right};
     case SDL_SCANCODE_HOME:
-      return named(PcKey::Kind::Home);
+      return PcKey{PcKey::Kind::Home};
     case SDL_SCANCODE_END:
-      return named(PcKey::Kind::End);
+      return PcKey{PcKey::Kind::End};
     case SDL_SCANCODE_PAGEUP:
-      return named(PcKey::Kind::PgUp);
+      return PcKey{PcKey::Kind::PgUp};
     case SDL_SCANCODE_PAGEDOWN:
-      return named(PcKey::Kind::PgDn);
+      return PcKey{PcKey::Kind::PgDn};
     default:
       break;
   }
@@ -102,17 +95,7 @@ std::string textToCp437(const char* utf8) {
   std::string out;
   const auto* p = reinterpret_cast<const unsigned char*>(utf8);
   while (*p) {
-    const char32_t c = nextCodePoint(p);
-    if (c >= 0x20 && c < 0x7F) {
-      out += static_cast<char>(c);
-      continue;
-    }
-    for (int code = 0x80; code < 256; ++code) {
-      if (kCp437Unicode[static_cast<std::size_t>(code)] == c) {
-        out += static_cast<char>(code);
-        break;
-      }
-    }
+    if (const char byte = cp437Byte(nextCodePoint(p))) out += byte;
   }
   return out;
 }

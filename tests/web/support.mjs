@@ -1,0 +1,139 @@
+// What the browser tests and the browser figures share: a scratch folder, the static server
+// the README names, headless Chromium, native headless runs and the page's test hook.
+import { spawn, spawnSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+const here = path.dirname(new URL(import.meta.url).pathname);
+export const root = path.resolve(here, '../..');
+export const scriptsDir = path.join(here, 'scripts');
+const packages = createRequire(path.join(process.env.HOPLARK_WEB_NODE ||
+                                         path.join(root, 'build/web-node'), 'package.json'));
+const puppeteer = packages('puppeteer-core');
+export const { PNG } = packages('pngjs');
+
+export const webDir = process.env.HOPLARK_WEB_DIR || path.join(root, 'build/web');
+export const nativeProgram = process.env.HOPLARK_BINARY || path.join(root, 'build/test/hoplark');
+const chromium = process.env.HOPLARK_CHROMIUM || '/usr/bin/chromium';
+
+// A folder of its own for each run, with HOME and the XDG folders inside it, so that nothing
+// reads or writes the player's own files.
+export function scratchFolder(name) {
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), `hoplark-web-${name}-`));
+  const env = { ...process.env, HOME: folder, XDG_CONFIG_HOME: path.join(folder, 'config'),
+    XDG_DATA_HOME: path.join(folder, 'data') };
+  return { folder, env, remove: () => fs.rmSync(folder, { recursive: true, force: true }) };
+}
+
+// `python3 -m http.server` on a free loopback port, as the README serves the page.
+export async function startServer(scratch) {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '0', '-b', '127.0.0.1', '-d', webDir],
+    { env: scratch.env, stdio: ['ignore', 'pipe', 'pipe'] });
+  const port = await new Promise((resolve, reject) => {
+    let seen = '';
+    const timer = setTimeout(() => reject(new Error(`no server: ${seen}`)), 10000);
+    server.stdout.on('data', (chunk) => {
+      seen += chunk;
+      const match = /port (\d+)/.exec(seen);
+      if (match) { clearTimeout(timer); resolve(Number(match[1])); }
+    });
+    server.on('exit', (code) => reject(new Error(`the server ended (${code}): ${seen}`)));
+  });
+  server.stderr.resume();
+  return { url: `http://127.0.0.1:${port}/`, stop: () => server.kill() };
+}
+
+export async function launchBrowser(scratch) {
+  return puppeteer.launch({
+    executablePath: chromium,
+    headless: true,
+    env: scratch.env,
+    userDataDir: path.join(scratch.folder, 'chromium'),
+    // WebGL without a graphics processor runs on Chromium's software renderer, which it asks to
+    // be named: the page here is our own.
+    args: ['--no-sandbox', '--no-first-run', '--mute-audio', '--enable-unsafe-swiftshader'],
+  });
+}
+
+// A page that records every console error and uncaught exception in `errors`.
+export async function openPage(browser, errors) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 960, height: 760 });
+  page.on('console', (m) => { if (m.type() === 'error') errors.push(m.text()); });
+  page.on('pageerror', (e) => errors.push(e.message));
+  return page;
+}
+
+// Loads the page with the test hook: the game plays `script` (a file of scriptsDir), model time
+// flat out (each frame grants `grant` microseconds), every picture and sample kept. Resolves
+// with the game's exit status once it has ended.
+export async function playScript(page, url, script, { grant = 1000000 } = {}) {
+  const text = fs.readFileSync(path.join(scriptsDir, script), 'utf8');
+  const hook = await page.evaluateOnNewDocument((keys, micros) => {
+    window.hoplarkTest = { args: ['--input', '/test.keys'], files: { '/test.keys': keys },
+      fast: true, grant: micros, capture: true, silent: true };
+  }, text, grant);
+  await page.goto(url, { waitUntil: 'load' });
+  await page.waitForFunction(() => window.hoplark && window.hoplark.ended !== null,
+    { timeout: 60000 });
+  await page.removeScriptToEvaluateOnNewDocument(hook.identifier);
+  return page.evaluate(() => window.hoplark.ended);
+}
+
+// What the page kept: pictures as RGBA bytes by name, the speaker's samples.
+// `name` empty for the picture as the game last drew it.
+export async function keptPicture(page, name) {
+  const base64 = await page.evaluate((n) => {
+    const data = n ? window.hoplark.pictures[n] : window.hoplark.picture();
+    if (!data) return null;
+    let text = '';
+    for (let i = 0; i < data.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  }, name);
+  return base64 === null ? null : Buffer.from(base64, 'base64');
+}
+
+export async function keptSound(page) {
+  const base64 = await page.evaluate(() => {
+    const chunks = window.hoplark.sound;
+    const total = chunks.reduce((n, c) => n + c.length, 0);
+    const all = new Int16Array(total);
+    let at = 0;
+    for (const c of chunks) { all.set(c, at); at += c.length; }
+    const bytes = new Uint8Array(all.buffer);
+    let text = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) {
+      text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    }
+    return btoa(text);
+  });
+  return Buffer.from(base64, 'base64');
+}
+
+// The native program, headless, playing the same script in `folder`; its exit status.
+export function runNative(scratch, script) {
+  const run = spawnSync(nativeProgram, ['--headless', '--input', path.join(scriptsDir, script),
+    '--wav', 'speaker.wav'], { cwd: scratch.folder, env: scratch.env, encoding: 'utf8' });
+  if (run.error) throw run.error;
+  return run.status;
+}
+
+export function pngPixels(file) {
+  return PNG.sync.read(fs.readFileSync(file)).data;
+}
+
+// The samples of a WAV file's data chunk, as bytes.
+export function wavSamples(file) {
+  const wav = fs.readFileSync(file);
+  for (let at = 12; at + 8 <= wav.length;) {
+    const id = wav.toString('ascii', at, at + 4);
+    const size = wav.readUInt32LE(at + 4);
+    if (id === 'data') return wav.subarray(at + 8, at + 8 + size);
+    at += 8 + size + (size & 1);
+  }
+  throw new Error(`${file} has no data chunk`);
+}
