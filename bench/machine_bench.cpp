@@ -3,9 +3,13 @@
 
 #include <benchmark/benchmark.h>
 
+#include "game/game_state.h"
+#include "game/sequence.h"
 #include "platform/headless/headless_host.h"
+#include "platform/key_script.h"
 #include "platform/machine.h"
 #include "platform/saved_rect.h"
+#include "support/scratch_folder.h"
 
 namespace hoplark {
 namespace {
@@ -60,6 +64,29 @@ void BM_FigureStep(benchmark::State& state) {
   reportPace(state, m, start);
 }
 BENCHMARK(BM_FigureStep)->UseRealTime();
+
+// A whole game from start-up to its end, as a headless run plays it: level 1 along its route,
+// the falls on level 2 that end the game, the new best's name and the title again.
+void BM_WholeGame(benchmark::State& state) {
+  const KeyScript script = loadKeyScript(HOPLARK_BENCH_DIR "/whole_game.keys");
+  std::int64_t modelMicros = 0;
+  for (auto _ : state) {
+    testing::ScratchFolder folder;
+    HeadlessHost host(HeadlessOptions{script, 30, nullptr});
+    MachineConfig config = BenchMachine::config();
+    config.folder = folder.path();
+    Machine machine(host, config);
+    Game game{machine, {}};
+    try {
+      runGame(game);
+    } catch (const ProgramEnd&) {
+    }
+    modelMicros += machine.now();
+  }
+  state.counters["model_s_per_real_s"] =
+      benchmark::Counter(static_cast<double>(modelMicros) / 1e6, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WholeGame)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hoplark

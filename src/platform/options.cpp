@@ -48,7 +48,7 @@ std::string fileName(std::string_view name, const std::string& value) {
   return value;
 }
 
-constexpr std::array<OptionRule, 21> kOptions{{
+constexpr std::array<OptionRule, 22> kOptions{{
     {"scale", "N", "window size N times 320x240 (1-10, default 3)",
      [](Options& o, const std::string& v) {
        o.scale = static_cast<int>(wholeNumber("scale", v, 1, 10, "a whole number from 1 to 10"));
@@ -70,6 +70,11 @@ constexpr std::array<OptionRule, 21> kOptions{{
      [](Options& o, const std::string& v) {
        o.volume =
            static_cast<int>(wholeNumber("volume", v, 0, 100, "a whole number from 0 to 100"));
+     }},
+    {"renderer", "R", "auto (default), gpu or software: who draws the window; see the manual",
+     [](Options& o, const std::string& v) {
+       o.renderer = parseRenderer(v);
+       if (!o.renderer) badValue("renderer", v, kRendererRule);
      }},
     {"mute", "", "open no sound device", [](Options& o, const std::string&) { o.mute = true; }},
     {"classic-keys", "", "only the old PC's keys: the keypad with NumLock on, no arrows",

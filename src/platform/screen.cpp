@@ -167,14 +167,26 @@ void Screen::open() {
   cursorRow_ = 1;
   cursorColumn_ = 1;
   textColour_ = 15;
-  ++version_;
+  touchAll();
 }
 
 void Screen::clear() {
   pixels_.fill(0);
   cursorRow_ = 1;
   cursorColumn_ = 1;
+  touchAll();
+}
+
+void Screen::touchRows(int top, int bottom) {
   ++version_;
+  for (int y = std::max(top, 0); y <= std::min(bottom, kHeight - 1); ++y) {
+    rowVersion_[static_cast<std::size_t>(y)] = version_;
+  }
+}
+
+void Screen::touchAll() {
+  ++version_;
+  allVersion_ = version_;
 }
 
 // --- Shapes -----------------------------------------------------------------------------------
@@ -199,7 +211,7 @@ void Screen::drawLine(int x1, int y1, int x2, int y2, int colour) {
     traceLine(y1, x1, dy, dx, x2 >= x1 ? 1 : -1, kHeight, kWidth,
               [&](std::int64_t y, std::int64_t x) { pixels_[y * kWidth + x] = c; });
   }
-  ++version_;
+  touchRows(std::min(y1, y2), std::max(y1, y2));
 }
 
 void Screen::horizontalSpan(int y, int xa, int xb, std::uint8_t colour) {
@@ -225,7 +237,7 @@ void Screen::drawBox(int x1, int y1, int x2, int y2, int colour) {
   horizontalSpan(bottom, left, right, c);
   verticalSpan(left, top, bottom, c);
   verticalSpan(right, top, bottom, c);
-  ++version_;
+  touchRows(top, bottom);
 }
 
 void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
@@ -235,7 +247,7 @@ void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
   for (int y = std::max(top, 0); y <= std::min(bottom, kHeight - 1); ++y) {
     horizontalSpan(y, left, right, c);
   }
-  ++version_;
+  touchRows(top, bottom);
 }
 
 // The midpoint ellipse on the radii rounded to whole pixels: each step plots the pixel nearest the
@@ -257,7 +269,8 @@ void Screen::drawCircle(int cx, int cy, float r, int colour) {
       }
     }
   };
-  ++version_;
+  touchRows(static_cast<int>(std::clamp<std::int64_t>(cy - b, -1, kHeight)),
+            static_cast<int>(std::clamp<std::int64_t>(cy + b, -1, kHeight)));
   if (b == 0) {
     horizontalSpan(cy, static_cast<int>(std::max<std::int64_t>(cx - a, -1)),
                    static_cast<int>(std::min<std::int64_t>(cx + a, kWidth)), c);
@@ -331,7 +344,7 @@ bool Screen::restoreRect(int x, int y, const SavedRect& saved) {
     std::memcpy(&pixels_[(y + row) * kWidth + x], saved.pixels.data() + row * w,
                 static_cast<std::size_t>(w));
   }
-  ++version_;
+  touchRows(y, y + h - 1);
   return true;
 }
 
@@ -365,6 +378,7 @@ void Screen::scrollUp() {
   constexpr int kRowBytes = 8 * kWidth;
   std::memmove(pixels_.data(), pixels_.data() + kRowBytes, pixels_.size() - kRowBytes);
   std::memset(pixels_.data() + pixels_.size() - kRowBytes, 0, kRowBytes);
+  scrolled_ = true;
 }
 
 void Screen::newLine() {
@@ -377,17 +391,30 @@ void Screen::newLine() {
 
 // Every byte is a glyph: the control codes show their symbols.
 void Screen::printText(std::string_view text, bool lineEnd) {
+  const int firstRow = cursorRow_;
+  scrolled_ = false;
   for (char ch : text) putGlyph(static_cast<std::uint8_t>(ch));
   if (lineEnd) newLine();
-  ++version_;
+  touchTextRows(firstRow);
+}
+
+void Screen::touchTextRows(int firstRow) {
+  if (scrolled_) {
+    touchAll();
+  } else {
+    touchRows((firstRow - 1) * 8, cursorRow_ * 8 - 1);
+  }
+  scrolled_ = false;
 }
 
 // A column past the last one counts round the row again, so the spaces always reach it.
 void Screen::tabTo(int column) {
   const int target = column < 1 ? 1 : (column - 1) % kColumns + 1;
+  const int firstRow = cursorRow_;
+  scrolled_ = false;
   if (cursorColumn_ > target) newLine();
   while (cursorColumn_ < target) putGlyph(' ');
-  ++version_;
+  touchTextRows(firstRow);
 }
 
 // --- Display ----------------------------------------------------------------------------------
@@ -398,29 +425,52 @@ void Screen::setPaletteEntry(int index, int r, int g, int b) {
   Rgb6& slot = palette_[static_cast<std::size_t>(index & 255)];
   if (slot == entry) return;
   slot = entry;
-  ++version_;
+  touchAll();
 }
 
 void Screen::setDisplayStart(int address) {
   const int start = address & 0xFFFF;
   if (start == displayStart_) return;
   displayStart_ = start;
-  ++version_;
+  touchAll();
 }
 
 void Screen::renderRgb(std::span<std::uint32_t, kWidth * kHeight> out) const {
+  renderRgbRows(out, Rows().set());
+}
+
+// Memory from pixel 4s on, then colour 0 past the end of the picture.
+void Screen::renderRgbRows(std::span<std::uint32_t, kWidth * kHeight> out, const Rows& rows) const {
+  if (rows.none()) return;
   std::array<std::uint32_t, 256> rgb{};
   for (std::size_t i = 0; i < rgb.size(); ++i) {
     const Rgb6 c = palette_[i];
     rgb[i] = to8Bit(c.r) << 16 | to8Bit(c.g) << 8 | to8Bit(c.b);
   }
-  // Memory from pixel 4s on, then colour 0 past the end of the picture.
   constexpr int kPixels = kWidth * kHeight;
   const int offset = std::min(4 * displayStart_, kPixels);
-  for (int i = 0; i < kPixels - offset; ++i) {
-    out[static_cast<std::size_t>(i)] = rgb[pixels_[static_cast<std::size_t>(i + offset)]];
+  for (int y = 0; y < kHeight; ++y) {
+    if (!rows[static_cast<std::size_t>(y)]) continue;
+    for (int i = y * kWidth; i < (y + 1) * kWidth; ++i) {
+      out[static_cast<std::size_t>(i)] =
+          i + offset < kPixels ? rgb[pixels_[static_cast<std::size_t>(i + offset)]] : rgb[0];
+    }
   }
-  std::fill(out.begin() + (kPixels - offset), out.end(), rgb[0]);
+}
+
+Screen::Rows Screen::shownRowsChangedSince(std::uint64_t version) const {
+  Rows rows;
+  if (allVersion_ > version) return rows.set();
+  // With the display start moved on, a shown row takes its pixels from two rows of memory.
+  const int offset = 4 * displayStart_;
+  for (int y = 0; y < kHeight; ++y) {
+    const int first = (y * kWidth + offset) / kWidth;
+    const int last = (y * kWidth + offset + kWidth - 1) / kWidth;
+    for (int m = first; m <= std::min(last, kHeight - 1); ++m) {
+      if (rowVersion_[static_cast<std::size_t>(m)] > version) rows.set(static_cast<std::size_t>(y));
+    }
+  }
+  return rows;
 }
 
 std::string Screen::textDump() const {

@@ -4,17 +4,11 @@
 #include <array>
 #include <string>
 
+#include "platform/ascii_case.h"
+
 namespace hoplark {
 
 namespace {
-
-std::string lowerCase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return lower;
-}
 
 std::string_view trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -62,7 +56,7 @@ std::string writeYesOrNo(const Settings& s) {
   return s.*Field ? "yes" : "no";
 }
 
-constexpr std::array<KnownSetting, 5> kKnown{{
+constexpr std::array<KnownSetting, 6> kKnown{{
     {"window", "the window's size in pixels, WIDTHxHEIGHT, or auto (three times the picture)",
      [](Settings& s, std::string_view v) -> std::optional<std::string_view> {
        if (lowerCase(v) == "auto") {
@@ -99,6 +93,16 @@ constexpr std::array<KnownSetting, 5> kKnown{{
        return std::nullopt;
      },
      [](const Settings& s) { return std::string(s.classicKeys ? "classic" : "modern"); }},
+    {"renderer",
+     "how the window is drawn: auto (the graphics card, unless OpenGL is drawn by the processor), "
+     "gpu or software",
+     [](Settings& s, std::string_view v) -> std::optional<std::string_view> {
+       const std::optional<Renderer> renderer = parseRenderer(v);
+       if (!renderer) return kRendererRule;
+       s.renderer = *renderer;
+       return std::nullopt;
+     },
+     [](const Settings& s) { return std::string(rendererName(s.renderer)); }},
 }};
 
 const KnownSetting* findKnown(std::string_view name) {
@@ -264,6 +268,7 @@ Settings settingsForRun(Settings fromFile, const Options& options,
   s.fullscreen = options.fullscreen.value_or(s.fullscreen);
   s.aspect = options.aspect.value_or(s.aspect);
   s.volume = options.volume.value_or(s.volume);
+  s.renderer = options.renderer.value_or(s.renderer);
   s.classicKeys = options.classicKeys.value_or(scriptClassicKeys.value_or(s.classicKeys));
   return s;
 }

@@ -7,6 +7,7 @@
 //   aspect = yes
 //   volume = 100          (0-100)
 //   keys = modern         (modern or classic)
+//   renderer = auto       (auto, gpu or software)
 //
 // Names and words are read in any case. Lines in [brackets] and settings of other names are kept
 // as they stand; a line that is none of these, or a value that cannot be read, is a fault whose
@@ -29,6 +30,7 @@ struct Settings {
   bool aspect = true;
   int volume = 100;
   bool classicKeys = false;
+  Renderer renderer = Renderer::Auto;
   bool operator==(const Settings&) const = default;
 };
 

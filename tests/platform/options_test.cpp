@@ -58,6 +58,11 @@ TEST(Options, ParsesEveryOption) {
       {"windowed", {"--windowed"}, [](Options& o) { o.fullscreen = false; }},
       {"aspect", {"--aspect"}, [](Options& o) { o.aspect = true; }},
       {"no aspect", {"--no-aspect"}, [](Options& o) { o.aspect = false; }},
+      {"renderer software",
+       {"--renderer", "software"},
+       [](Options& o) { o.renderer = Renderer::Software; }},
+      {"renderer gpu", {"--renderer=gpu"}, [](Options& o) { o.renderer = Renderer::Gpu; }},
+      {"renderer auto", {"--renderer", "auto"}, [](Options& o) { o.renderer = Renderer::Auto; }},
       {"classic keys", {"--classic-keys"}, [](Options& o) { o.classicKeys = true; }},
       {"modern keys", {"--modern-keys"}, [](Options& o) { o.classicKeys = false; }},
       {"the last of two opposites wins",
@@ -130,6 +135,7 @@ TEST(Options, RejectsWrongOptionsAndValues) {
       {"empty file name", {"--screenshot="}, "--screenshot"},
       {"value given to a switch", {"--mute=yes"}, "--mute"},
       {"seed not a number", {"--seed", "abc"}, "abc"},
+      {"renderer unknown", {"--renderer", "vulkan"}, "auto, gpu or software"},
       {"seed negative", {"--seed", "-1"}, "-1"},
       {"seed too large", {"--seed", "4294967296"}, "4294967296"},
       {"seed with trailing text", {"--seed", "12x"}, "12x"},
@@ -211,6 +217,7 @@ TEST(Options, UsageHasOneLineForEveryOption) {
                                           "--modern-keys",
                                           "--volume V",
                                           "--mute",
+                                          "--renderer R",
                                           "--idle-exit S",
                                           "--help"};
   for (const std::string& name : names) {

@@ -29,13 +29,15 @@ TEST(Settings, ReadsGoodFiles) {
   } cases[] = {
       {"empty file", "", [](Settings&) {}},
       {"every setting",
-       "window = 1280x960\nfullscreen = yes\naspect = no\nvolume = 40\nkeys = classic\n",
+       "window = 1280x960\nfullscreen = yes\naspect = no\nvolume = 40\nkeys = classic\n"
+       "renderer = software\n",
        [](Settings& s) {
          s.window = WindowSize{1280, 960};
          s.fullscreen = true;
          s.aspect = false;
          s.volume = 40;
          s.classicKeys = true;
+         s.renderer = Renderer::Software;
        }},
       {"names and words in any case, blanks around",
        "  WINDOW\t=  800X600 \nFullScreen=TRUE\nKeys = Classic",
@@ -93,6 +95,8 @@ TEST(Settings, DamagedFilesGiveTheDefaultsForWhatIsDamaged) {
       {"a name with a blank", "full screen = yes\n", [](Settings&) {}, 1, "full screen", 1},
       {"volume too loud", "volume = 300\naspect = no\n", [](Settings& s) { s.aspect = false; }, 1,
        "volume \"300\" is not a whole number from 0 to 100", 1},
+      {"unknown renderer", "renderer = fast\n", [](Settings&) {}, 1,
+       "renderer \"fast\" is not auto, gpu or software", 1},
       {"volume negative", "volume = -1\n", [](Settings&) {}, 1, "\"-1\"", 1},
       {"volume not a number", "volume = loud\n", [](Settings&) {}, 1, "\"loud\"", 1},
       {"volume with a fraction", "volume = 50.5\n", [](Settings&) {}, 1, "\"50.5\"", 1},
@@ -171,13 +175,14 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
       {"values change in place; comments, sections, other settings and order stay",
        "# mine\r\n[hoplark]\r\nvolume = 5\r\ncolour = red\r\n\r\nWINDOW=auto\r\n",
        "# mine\n[hoplark]\nvolume = 30\ncolour = red\n\nwindow = 640x480\n"
-       "fullscreen = yes\naspect = yes\nkeys = modern\n"},
+       "fullscreen = yes\naspect = yes\nkeys = modern\nrenderer = auto\n"},
       {"damaged lines go, a damaged value is replaced",
        "volume = loud\nrubbish\n\x01\nkeys = classic\n",
-       "volume = 30\nkeys = modern\nwindow = 640x480\nfullscreen = yes\naspect = yes\n"},
+       "volume = 30\nkeys = modern\nwindow = 640x480\nfullscreen = yes\naspect = yes\n"
+       "renderer = auto\n"},
       {"a last line without a line end", "colour = red",
        "colour = red\nwindow = 640x480\nfullscreen = yes\naspect = yes\nvolume = 30\n"
-       "keys = modern\n"},
+       "keys = modern\nrenderer = auto\n"},
   };
   const Settings settings = edited([](Settings& s) {
     s.window = WindowSize{640, 480};
@@ -264,6 +269,7 @@ TEST(Settings, TheCommandLineWinsOverTheFileForTheRun) {
          o.aspect = true;
          o.volume = 90;
          o.classicKeys = false;
+         o.renderer = Renderer::Gpu;
        },
        std::nullopt,
        [](Settings& s) {
@@ -272,6 +278,7 @@ TEST(Settings, TheCommandLineWinsOverTheFileForTheRun) {
          s.aspect = true;
          s.volume = 90;
          s.classicKeys = false;
+         s.renderer = Renderer::Gpu;
        }},
       {"a scale sizes the window from it", [](Options& o) { o.scale = 2; }, std::nullopt,
        [](Settings& s) { s.window.reset(); }},

@@ -62,7 +62,8 @@ fs::path outputFile(const std::vector<std::string>& args, const fs::path& folder
 Process::Process(const std::vector<std::string>& args, const fs::path& folder, bool withDisplay)
     : out_(outputFile(args, folder, ".out")), err_(outputFile(args, folder, ".err")) {
   const pid_t parent = getpid();
-  // The program's settings file lives in the test's folder, never in the user's own.
+  // The program's settings file, and every other file it or a library keeps for the user, lives
+  // in the test's folder, never in the user's own.
   const std::string configHome = fs::absolute(folder).string();
   // In a sanitizer build, the system's display and graphics libraries keep memory to the end of
   // a windowed process; the program's own leaks are checked in its headless runs.
@@ -74,6 +75,9 @@ Process::Process(const std::vector<std::string>& args, const fs::path& folder, b
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != parent) _exit(125);
     setenv("XDG_CONFIG_HOME", configHome.c_str(), 1);
+    setenv("XDG_DATA_HOME", configHome.c_str(), 1);
+    setenv("XDG_CACHE_HOME", configHome.c_str(), 1);
+    setenv("HOME", configHome.c_str(), 1);
     if (opensWindow) setenv("LSAN_OPTIONS", "detect_leaks=0", 0);
     if (chdir(folder.c_str()) != 0) _exit(126);
     redirect(STDOUT_FILENO, out_);

@@ -83,7 +83,8 @@ SdlHost::SdlHost(SdlHostOptions options)
       video_(std::make_unique<SdlVideo>()),
       audio_(std::make_unique<SdlAudio>()) {
   const WindowState window = scaledWindow(options_);
-  if (!video_->open(window.width, window.height, window.fullscreen, options_.aspect)) {
+  if (!video_->open(window.width, window.height, window.fullscreen, options_.aspect,
+                    options_.renderer)) {
     throw SdlHostError(std::string("cannot open the window (") + SDL_GetError() + ")");
   }
   SDL_StartTextInput();

@@ -19,6 +19,7 @@
 #include "platform/host.h"
 #include "platform/key_script.h"
 #include "platform/keyboard.h"
+#include "platform/renderer_choice.h"
 #include "platform/script_player.h"
 #include "platform/sdl/window_state.h"
 
@@ -36,6 +37,7 @@ struct SdlHostOptions {
   int windowWidth = 0, windowHeight = 0;
   bool fullscreen = false;
   bool aspect = true;                   // each pixel 1.2 times as tall as wide
+  Renderer renderer = Renderer::Auto;   // the graphics card's textures or the processor's pass
   bool sound = true;                    // open an audio device
   std::optional<KeyScript> script;      // played into the live game
   KeyScriptWriter* recorder = nullptr;  // receives every key and every lock or shift change

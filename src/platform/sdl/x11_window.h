@@ -1,0 +1,21 @@
+#pragma once
+// What the X server itself says of the window, where SDL's own account can be wrong: whether the
+// server offers direct rendering (without it, OpenGL is drawn by the processor), and the size the
+// window really has (without a window manager a full-screen request changes nothing, though SDL
+// takes the window to be as large as the screen).
+
+#include <SDL.h>
+
+#include <optional>
+
+namespace hoplark {
+
+// Nothing when the window is not on an X server.
+std::optional<bool> x11DirectRendering(SDL_Window* window);
+
+struct X11Size {
+  int width = 0, height = 0;
+};
+std::optional<X11Size> x11WindowSize(SDL_Window* window);
+
+}  // namespace hoplark
