@@ -25,7 +25,10 @@ using namespace std::chrono_literals;
 // ahead: its sleeps wake the moment a key arrives, and fewer of them keep an idle game idle.
 constexpr auto kAheadLimit = 2ms;
 constexpr auto kAheadLimitAtKeyWait = 10ms;
-constexpr auto kBehindLimit = 100ms;
+constexpr auto kBehindLimit = 250ms;
+// A picture due while the model runs later than about a frame is dropped: drawing it would only
+// make the model later still. The newest picture is shown at the first frame boundary on time.
+constexpr auto kLateForPicture = 15ms;
 constexpr auto kPumpInterval = 1ms;
 constexpr auto kWakeForEvents = 4ms;
 
@@ -109,7 +112,24 @@ std::int64_t SdlHost::deadline() const {
 }
 
 void SdlHost::present(Machine& machine) {
+  if (anchored_ && lateBy(machine) > kLateForPicture) {
+    pictureWaiting_ = true;
+    return;
+  }
+  pictureWaiting_ = false;
   video_->show(machine.screen());
+}
+
+// How far model time lags behind real time (negative when it runs ahead).
+SdlHost::Clock::duration SdlHost::lateBy(const Machine& machine) const {
+  return Clock::now() - (anchorReal_ + std::chrono::microseconds(machine.now() - anchorModel_));
+}
+
+// At each frame boundary, a picture dropped while the model was late is shown once it is not.
+void SdlHost::showWaitingPicture(Machine& machine) {
+  if (machine.nextFrameTime() == frameSeen_) return;
+  frameSeen_ = machine.nextFrameTime();
+  if (pictureWaiting_) present(machine);
 }
 
 void SdlHost::audio(std::span<const std::int16_t> samples) {
@@ -147,6 +167,7 @@ void SdlHost::sync(Machine& machine, SyncPoint point) {
     keyArrived = pumpEvents(machine);
   }
   restoreTitleWhenDue();
+  showWaitingPicture(machine);
   if (player_) player_->sync(machine, point);
   // A key that just arrived goes to the game at once; the pace is kept at the next sync.
   if (!keyArrived)
@@ -157,7 +178,8 @@ void SdlHost::keepPace(Machine& machine, Clock::duration aheadLimit) {
   const auto target = anchorReal_ + std::chrono::microseconds(machine.now() - anchorModel_);
   const auto now = Clock::now();
   if (now - target > kBehindLimit) {
-    // Far behind (a slow host, a dragged window, a sleeping laptop): no racing to catch up.
+    // Far behind (a stalled process, a sleeping laptop): no racing to catch up. Shorter lags are
+    // made up by running the model flat out, dropping pictures meanwhile.
     anchorReal_ = now;
     anchorModel_ = machine.now();
     return;

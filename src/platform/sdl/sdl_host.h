@@ -95,6 +95,8 @@ class SdlHost : public Host {
   void waitEvent(SDL_Event& event);
 
   void keepPace(Machine& machine, Clock::duration aheadLimit);
+  Clock::duration lateBy(const Machine& machine) const;
+  void showWaitingPicture(Machine& machine);
   std::int64_t samplesAhead() const;
   void sleepUntil(Machine& machine, Clock::time_point target);
 
@@ -112,6 +114,8 @@ class SdlHost : public Host {
   std::optional<Clock::time_point> titleBackAt_;
 
   Clock::time_point lastPump_;
+  bool pictureWaiting_ = false;  // a picture was dropped while the model ran late
+  std::int64_t frameSeen_ = 0;   // the next frame boundary at the last sync
   std::int64_t samplesHeard_ = 0;
   bool anchored_ = false;
   Clock::time_point anchorReal_;
