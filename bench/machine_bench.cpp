@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 #include "game/game_state.h"
 #include "game/sequence.h"
 #include "platform/headless/headless_host.h"
@@ -71,10 +73,13 @@ void BM_WholeGame(benchmark::State& state) {
   const KeyScript script = loadKeyScript(HOPLARK_BENCH_DIR "/whole_game.keys");
   std::int64_t modelMicros = 0;
   for (auto _ : state) {
-    testing::ScratchFolder folder;
-    HeadlessHost host(HeadlessOptions{script, 30, nullptr});
+    // The folder of the game's files is made and removed outside the time taken.
+    state.PauseTiming();
+    auto folder = std::make_unique<testing::ScratchFolder>();
     MachineConfig config = BenchMachine::config();
-    config.folder = folder.path();
+    config.folder = folder->path();
+    state.ResumeTiming();
+    HeadlessHost host(HeadlessOptions{script, 30, nullptr});
     Machine machine(host, config);
     Game game{machine, {}};
     try {
@@ -82,6 +87,9 @@ void BM_WholeGame(benchmark::State& state) {
     } catch (const ProgramEnd&) {
     }
     modelMicros += machine.now();
+    state.PauseTiming();
+    folder.reset();
+    state.ResumeTiming();
   }
   state.counters["model_s_per_real_s"] =
       benchmark::Counter(static_cast<double>(modelMicros) / 1e6, benchmark::Counter::kIsRate);

@@ -22,6 +22,37 @@ constexpr std::uint8_t colourByte(int colour) {
   return static_cast<std::uint8_t>(colour & 255);
 }
 
+// The spark, the figure and the text are a few pixels wide: short runs are copied or filled with
+// two fixed-size moves that may overlap, sooner than with a call into the C library.
+void copyRun(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
+void fillRun(std::uint8_t* to, std::uint8_t value, std::size_t n) {
+  const std::uint64_t eight = value * 0x0101010101010101ULL;
+  if (n >= 8 && n <= 16) {
+    std::memcpy(to, &eight, 8);
+    std::memcpy(to + n - 8, &eight, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, &eight, 4);
+    std::memcpy(to + n - 4, &eight, 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = value;
+  } else {
+    std::memset(to, value, n);
+  }
+}
+
 // Walks a line along its major axis from `major0` (dMajor >= dMinor >= 0), calling plot(major,
 // minor) for the pixels inside [0, majorSize) x [0, minorSize). Step t lies at minor offset
 // floor((2 t dMinor + dMajor) / (2 dMajor)): the nearest pixel, halves away from the start. Only
@@ -219,7 +250,7 @@ void Screen::horizontalSpan(int y, int xa, int xb, std::uint8_t colour) {
   xa = std::max(xa, 0);
   xb = std::min(xb, kWidth - 1);
   if (xa > xb) return;
-  std::memset(&pixels_[y * kWidth + xa], colour, static_cast<std::size_t>(xb - xa + 1));
+  fillRun(&pixels_[y * kWidth + xa], colour, static_cast<std::size_t>(xb - xa + 1));
 }
 
 void Screen::verticalSpan(int x, int ya, int yb, std::uint8_t colour) {
@@ -322,7 +353,7 @@ void Screen::saveRect(int x1, int y1, int x2, int y2, SavedRect& out) const {
   std::uint8_t* to = out.pixels.data();
   if (left >= 0 && top >= 0 && right < kWidth && bottom < kHeight) {
     for (int y = 0; y < h; ++y) {
-      std::memcpy(to + y * w, &pixels_[(top + y) * kWidth + left], static_cast<std::size_t>(w));
+      copyRun(to + y * w, &pixels_[(top + y) * kWidth + left], static_cast<std::size_t>(w));
     }
     return;
   }
@@ -341,8 +372,8 @@ bool Screen::restoreRect(int x, int y, const SavedRect& saved) {
   if (saved.pixels.size() != static_cast<std::size_t>(w * h)) return false;
   if (x < 0 || y < 0 || x > kWidth - w || y > kHeight - h) return false;
   for (int row = 0; row < h; ++row) {
-    std::memcpy(&pixels_[(y + row) * kWidth + x], saved.pixels.data() + row * w,
-                static_cast<std::size_t>(w));
+    copyRun(&pixels_[(y + row) * kWidth + x], saved.pixels.data() + row * w,
+            static_cast<std::size_t>(w));
   }
   touchRows(y, y + h - 1);
   return true;
