@@ -68,6 +68,19 @@ void Machine::flushAudio() {
   audioBuffer_.clear();
   speaker_.render(now_, audioBuffer_);
   if (!audioBuffer_.empty()) host_.audio(audioBuffer_);
+  renderAhead();
+}
+
+// The samples ahead are made again when the schedule changed, or when half of them were played.
+void Machine::renderAhead() {
+  const std::int64_t lookahead = host_.soundLookahead();
+  if (lookahead <= 0) return;
+  if (speaker_.changes() == aheadChanges_ && aheadUntil_ - now_ > lookahead / 2) return;
+  aheadChanges_ = speaker_.changes();
+  aheadUntil_ = now_ + lookahead;
+  audioBuffer_.clear();
+  speaker_.renderAhead(aheadUntil_, audioBuffer_);
+  host_.audioAhead(audioBuffer_);
 }
 
 void Machine::passTime(std::int64_t micros, SyncPoint point) {

@@ -32,6 +32,7 @@ void Speaker::enqueue(std::int64_t now, const SoundEntry& entry) {
   SoundEntry kept = entry;
   kept.micros = std::clamp<std::int64_t>(entry.micros, 0, kLongestEntryMicros);
   history_.push_back({endOfQueue(now), kept, std::nullopt});
+  ++changes_;
 }
 
 void Speaker::silence(std::int64_t now) {
@@ -40,6 +41,7 @@ void Speaker::silence(std::int64_t now) {
     if (s.end() > now) s.cutAt = std::max(now, s.start);
   }
   queueFront_ = history_.size();
+  ++changes_;
 }
 
 void Speaker::setVolume(int percent) {
@@ -48,6 +50,11 @@ void Speaker::setVolume(int percent) {
 
 void Speaker::render(std::int64_t until, std::vector<std::int16_t>& out) {
   synth_.render(history_, until, out);
+}
+
+void Speaker::renderAhead(std::int64_t until, std::vector<std::int16_t>& out) const {
+  Synth ahead = synth_;
+  ahead.render(history_, until, out);
 }
 
 }  // namespace hoplark

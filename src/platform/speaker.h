@@ -44,12 +44,18 @@ class Speaker {
   // 0..100. A band-limited square wave, free of DC, peak at most half of full scale.
   void setVolume(int percent);
   void render(std::int64_t until, std::vector<std::int16_t>& out);
+  // The samples that follow those rendered, up to model time `until`, as the schedule stands:
+  // what will sound unless the game changes it first. The synthesiser itself stays where it is.
+  void renderAhead(std::int64_t until, std::vector<std::int16_t>& out) const;
+  // Counts the changes of the schedule (an entry queued, the sound stopped).
+  std::uint64_t changes() const { return changes_; }
 
  private:
   MusicState state_;
   std::vector<Scheduled> history_;
   std::size_t queueFront_ = 0;  // entries before this one have finished playing
   Synth synth_;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace hoplark

@@ -1,7 +1,10 @@
 #include "platform/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -12,6 +15,7 @@
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/sdl/x11_window.h"
 #include "platform/wav_file.h"
 
 namespace hoplark {
@@ -31,6 +35,13 @@ constexpr auto kBehindLimit = 250ms;
 constexpr auto kLateForPicture = 15ms;
 constexpr auto kPumpInterval = 1ms;
 constexpr auto kWakeForEvents = 4ms;
+// With sound, the model keeps closer to real time at a key wait, since a tone the game starts
+// there sounds only when real time reaches it, and it wakes a little early from each sleep, so
+// that a late wake on a busy machine does not leave the device short of samples.
+constexpr std::int64_t kSoundSyncMicros = 4000;
+constexpr std::int64_t kSoundLookaheadMicros = 50000;
+constexpr auto kAheadLimitAtKeyWaitWithSound = 5ms;
+constexpr auto kWakeEarlyWithSound = 3ms;
 
 ScriptEvent eventAt(std::int64_t micros, ScriptEvent::Kind kind) {
   ScriptEvent event;
@@ -91,6 +102,7 @@ SdlHost::SdlHost(SdlHostOptions options)
     throw SdlHostError(std::string("cannot open the window (") + SDL_GetError() + ")");
   }
   SDL_StartTextInput();
+  displayFd_ = x11ConnectionFd(video_->window());
   if (options_.sound && !audio_->open()) {
     std::cerr << "hoplark: no sound (" << audio_->error() << ")\n";
   }
@@ -107,8 +119,12 @@ WindowState SdlHost::windowState() const {
   return video_->state();
 }
 
+// With sound, busy stretches of the game reach the host every few model milliseconds too, so
+// that the model never runs far ahead of what the device plays.
 std::int64_t SdlHost::deadline() const {
-  return player_ ? player_->deadline() : kNever;
+  const std::int64_t script = player_ ? player_->deadline() : kNever;
+  if (!audio_->isOpen()) return script;
+  return std::min(script, lastSync_ + kSoundSyncMicros);
 }
 
 void SdlHost::present(Machine& machine) {
@@ -134,18 +150,23 @@ void SdlHost::showWaitingPicture(Machine& machine) {
 
 void SdlHost::audio(std::span<const std::int16_t> samples) {
   if (options_.wav) options_.wav->append(samples);
-  samplesHeard_ += static_cast<std::int64_t>(samples.size());
-  audio_->play(samples, samplesAhead());
+  audio_->play(samples);
 }
 
-// How far the last sample heard lies ahead of real time, in samples. The speaker's samples
-// run from model time 0, one each 1/48000 s.
-std::int64_t SdlHost::samplesAhead() const {
-  if (!anchored_) return 0;
-  const std::int64_t modelMicros = samplesHeard_ * 1000000 / Speaker::kSampleRate;
-  const auto due = anchorReal_ + std::chrono::microseconds(modelMicros - anchorModel_);
-  const auto ahead = std::chrono::duration_cast<std::chrono::microseconds>(due - Clock::now());
-  return ahead.count() * Speaker::kSampleRate / 1000000;
+// Ahead of the model by more than the device's lead: a model late by that much still leaves no
+// gap, only a change it makes then comes late.
+std::int64_t SdlHost::soundLookahead() const {
+  return audio_->isOpen() ? kSoundLookaheadMicros : 0;
+}
+
+void SdlHost::audioAhead(std::span<const std::int16_t> samples) {
+  audio_->playAhead(samples);
+}
+
+void SdlHost::anchorAt(Clock::time_point real, std::int64_t model) {
+  anchorReal_ = real;
+  anchorModel_ = model;
+  audio_->setClock(real, model);
 }
 
 // --- Real time --------------------------------------------------------------------------------
@@ -153,10 +174,10 @@ std::int64_t SdlHost::samplesAhead() const {
 void SdlHost::sync(Machine& machine, SyncPoint point) {
   if (!anchored_) {
     anchored_ = true;
-    anchorReal_ = Clock::now();
-    anchorModel_ = machine.now();
+    anchorAt(Clock::now(), machine.now());
     noteState(machine, SDL_GetModState());
   }
+  lastSync_ = machine.now();
   // The window is asked for its events at most once a real millisecond: a key still reaches
   // the game within a millisecond, and a key wait polling every half millisecond of model time
   // does not keep the processor busy with the display connection.
@@ -171,7 +192,9 @@ void SdlHost::sync(Machine& machine, SyncPoint point) {
   if (player_) player_->sync(machine, point);
   // A key that just arrived goes to the game at once; the pace is kept at the next sync.
   if (!keyArrived)
-    keepPace(machine, point == SyncPoint::KeyWait ? kAheadLimitAtKeyWait : kAheadLimit);
+    keepPace(machine, point != SyncPoint::KeyWait ? kAheadLimit
+                      : audio_->isOpen()          ? kAheadLimitAtKeyWaitWithSound
+                                                  : kAheadLimitAtKeyWait);
 }
 
 void SdlHost::keepPace(Machine& machine, Clock::duration aheadLimit) {
@@ -180,17 +203,17 @@ void SdlHost::keepPace(Machine& machine, Clock::duration aheadLimit) {
   if (now - target > kBehindLimit) {
     // Far behind (a stalled process, a sleeping laptop): no racing to catch up. Shorter lags are
     // made up by running the model flat out, dropping pictures meanwhile.
-    anchorReal_ = now;
-    anchorModel_ = machine.now();
+    anchorAt(now, machine.now());
     return;
   }
   if (target - now <= aheadLimit) return;
-  audio_->flush(samplesAhead());
-  sleepUntil(machine, target);
+  sleepUntil(machine, audio_->isOpen() ? target - kWakeEarlyWithSound : target);
 }
 
 // Sleeps to the absolute target. A long sleep wakes for window events, and a key ends it early;
-// a short one (a key wait between two polls) is one plain sleep, the events taken after it.
+// a short one (a key wait between two polls) is one plain sleep, the events taken after it. On an
+// X server the sleep waits on the display connection itself: one call, and the events are read
+// only when some came.
 void SdlHost::sleepUntil(Machine& machine, Clock::time_point target) {
   for (;;) {
     const auto left = target - Clock::now();
@@ -199,15 +222,27 @@ void SdlHost::sleepUntil(Machine& machine, Clock::time_point target) {
       std::this_thread::sleep_until(target);
       return;
     }
-    const auto wholeMs = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-    SDL_Event event;
-    const int got = SDL_WaitEventTimeout(&event, static_cast<int>(wholeMs));
-    lastPump_ = Clock::now();
-    if (got == 1) {
-      bool key = handleEvent(machine, event);
-      key = pumpEvents(machine) || key;
-      if (key) return;
+    if (displayFd_) {
+      pollfd display{*displayFd_, POLLIN, 0};
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+      const int ready = ppoll(&display, 1, &wait, nullptr);
+      if (ready == 0) return;
+      if (ready < 0 && errno != EINTR) displayFd_.reset();
+      lastPump_ = Clock::now();
+      if (ready > 0 && pumpEvents(machine)) return;
+      continue;
     }
+    // One wait for the whole time, to the millisecond above: the target is already a little
+    // early.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    SDL_Event event;
+    const int got = SDL_WaitEventTimeout(&event, static_cast<int>(ms));
+    lastPump_ = Clock::now();
+    if (got != 1) return;
+    bool key = handleEvent(machine, event);
+    key = pumpEvents(machine) || key;
+    if (key) return;
   }
 }
 
@@ -216,7 +251,11 @@ void SdlHost::sleepUntil(Machine& machine, Clock::time_point target) {
 bool SdlHost::pumpEvents(Machine& machine) {
   bool key = false;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) key = handleEvent(machine, event) || key;
+  // One read of the display connection for all the events waiting.
+  SDL_PumpEvents();
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    key = handleEvent(machine, event) || key;
+  }
   noteState(machine, SDL_GetModState());
   return key;
 }

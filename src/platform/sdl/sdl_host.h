@@ -66,6 +66,8 @@ class SdlHost : public Host {
   std::int64_t deadline() const override;
   void present(Machine& machine) override;
   void audio(std::span<const std::int16_t> samples) override;
+  std::int64_t soundLookahead() const override;
+  void audioAhead(std::span<const std::int16_t> samples) override;
   void showFatal(Machine& machine, std::string_view message) override;
 
  private:
@@ -97,7 +99,8 @@ class SdlHost : public Host {
   void keepPace(Machine& machine, Clock::duration aheadLimit);
   Clock::duration lateBy(const Machine& machine) const;
   void showWaitingPicture(Machine& machine);
-  std::int64_t samplesAhead() const;
+  // Model time `model` stands at real time `real`, for the pace and for the sound.
+  void anchorAt(Clock::time_point real, std::int64_t model);
   void sleepUntil(Machine& machine, Clock::time_point target);
 
   SdlHostOptions options_;
@@ -114,9 +117,10 @@ class SdlHost : public Host {
   std::optional<Clock::time_point> titleBackAt_;
 
   Clock::time_point lastPump_;
-  bool pictureWaiting_ = false;  // a picture was dropped while the model ran late
-  std::int64_t frameSeen_ = 0;   // the next frame boundary at the last sync
-  std::int64_t samplesHeard_ = 0;
+  std::optional<int> displayFd_;  // the X server's connection, when the window is on one
+  bool pictureWaiting_ = false;   // a picture was dropped while the model ran late
+  std::int64_t frameSeen_ = 0;    // the next frame boundary at the last sync
+  std::int64_t lastSync_ = 0;     // model time at the last sync
   bool anchored_ = false;
   Clock::time_point anchorReal_;
   std::int64_t anchorModel_ = 0;

@@ -32,6 +32,7 @@ class SdlVideo {
   bool open(int width, int height, bool fullscreen, bool aspect, Renderer renderer);
   SdlVideo();
   ~SdlVideo();
+  SDL_Window* window() const { return window_; }
   // Whether the processor draws the picture into the window's surface.
   bool drawnByProcessor() const { return surface_ != nullptr; }
 

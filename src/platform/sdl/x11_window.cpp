@@ -36,4 +36,10 @@ std::optional<X11Size> x11WindowSize(SDL_Window* window) {
   return X11Size{attributes.width, attributes.height};
 }
 
+std::optional<int> x11ConnectionFd(SDL_Window* window) {
+  const std::optional<X11Handles> x = x11Handles(window);
+  if (!x) return std::nullopt;
+  return ConnectionNumber(x->display);
+}
+
 }  // namespace hoplark

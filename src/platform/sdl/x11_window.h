@@ -18,4 +18,7 @@ struct X11Size {
 };
 std::optional<X11Size> x11WindowSize(SDL_Window* window);
 
+// The connection to the X server, to wait on for events without asking the server.
+std::optional<int> x11ConnectionFd(SDL_Window* window);
+
 }  // namespace hoplark
