@@ -195,14 +195,39 @@ bool SdlVideo::fullscreen() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
+void SdlVideo::realSize(int& width, int& height) const {
+  if (const std::optional<X11Size> real = x11WindowSize(window_)) {
+    width = real->width;
+    height = real->height;
+    return;
+  }
+  SDL_GetWindowSize(window_, &width, &height);
+}
+
 WindowState SdlVideo::state() const {
   WindowState state{normalWidth_, normalHeight_, fullscreen()};
-  if (!state.fullscreen) SDL_GetWindowSize(window_, &state.width, &state.height);
+  if (!state.fullscreen) realSize(state.width, state.height);
   return state;
 }
 
 void SdlVideo::noteSize() {
-  if (!fullscreen()) SDL_GetWindowSize(window_, &normalWidth_, &normalHeight_);
+  if (!fullscreen()) realSize(normalWidth_, normalHeight_);
+}
+
+void SdlVideo::followFullscreen(bool full) {
+  SDL_Rect place{};
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  if (SDL_GetDisplayBounds(display, &place) != 0) return;
+  if (!full) {
+    place = {place.x + (place.w - normalWidth_) / 2, place.y + (place.h - normalHeight_) / 2,
+             normalWidth_, normalHeight_};
+  }
+  int width = 0, height = 0;
+  realSize(width, height);
+  if (width == place.w && height == place.h) return;
+  if (!x11MoveResize(window_, place)) return;
+  if (!full) SDL_SetWindowSize(window_, normalWidth_, normalHeight_);
+  SDL_PumpEvents();
 }
 
 void SdlVideo::followDisplay() {
@@ -220,6 +245,7 @@ void SdlVideo::toggleFullscreen() {
   noteSize();
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  followFullscreen(!full);
   redraw();
 }
 

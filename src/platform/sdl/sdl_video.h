@@ -64,6 +64,11 @@ class SdlVideo {
   void upload();
   void drawPicture(const PictureLayout& layout);
   bool fullscreen() const;
+  // The window's size as the display has it, which SDL's own account may not match.
+  void realSize(int& width, int& height) const;
+  // Without a window manager a full-screen request changes nothing on the X server: the window
+  // is then sized to the display, or back to its normal size, by the host itself.
+  void followFullscreen(bool full);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;

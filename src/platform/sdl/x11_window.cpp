@@ -36,6 +36,15 @@ std::optional<X11Size> x11WindowSize(SDL_Window* window) {
   return X11Size{attributes.width, attributes.height};
 }
 
+bool x11MoveResize(SDL_Window* window, const SDL_Rect& place) {
+  const std::optional<X11Handles> x = x11Handles(window);
+  if (!x) return false;
+  XMoveResizeWindow(x->display, x->window, place.x, place.y, static_cast<unsigned>(place.w),
+                    static_cast<unsigned>(place.h));
+  XSync(x->display, False);
+  return true;
+}
+
 std::optional<int> x11ConnectionFd(SDL_Window* window) {
   const std::optional<X11Handles> x = x11Handles(window);
   if (!x) return std::nullopt;

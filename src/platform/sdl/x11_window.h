@@ -18,6 +18,10 @@ struct X11Size {
 };
 std::optional<X11Size> x11WindowSize(SDL_Window* window);
 
+// Moves and sizes the window on the X server itself, as a window manager would; false when the
+// window is not on one.
+bool x11MoveResize(SDL_Window* window, const SDL_Rect& place);
+
 // The connection to the X server, to wait on for events without asking the server.
 std::optional<int> x11ConnectionFd(SDL_Window* window);
 
