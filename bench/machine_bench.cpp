@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <memory>
 
 #include "game/game_state.h"
@@ -69,9 +71,18 @@ BENCHMARK(BM_FigureStep)->UseRealTime();
 
 // A whole game from start-up to its end, as a headless run plays it: level 1 along its route,
 // the falls on level 2 that end the game, the new best's name and the title again.
+double processorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Model time per real second, and per second of the processor: the two differ by the waits for
+// the disk when SCORES.DAT is written (each write waits until the file is safely on it).
 void BM_WholeGame(benchmark::State& state) {
   const KeyScript script = loadKeyScript(HOPLARK_BENCH_DIR "/whole_game.keys");
   std::int64_t modelMicros = 0;
+  double processor = 0;
   for (auto _ : state) {
     // The folder of the game's files is made and removed outside the time taken.
     state.PauseTiming();
@@ -79,6 +90,7 @@ void BM_WholeGame(benchmark::State& state) {
     MachineConfig config = BenchMachine::config();
     config.folder = folder->path();
     state.ResumeTiming();
+    const double processorAtStart = processorSeconds();
     HeadlessHost host(HeadlessOptions{script, 30, nullptr});
     Machine machine(host, config);
     Game game{machine, {}};
@@ -87,12 +99,14 @@ void BM_WholeGame(benchmark::State& state) {
     } catch (const ProgramEnd&) {
     }
     modelMicros += machine.now();
+    processor += processorSeconds() - processorAtStart;
     state.PauseTiming();
     folder.reset();
     state.ResumeTiming();
   }
   state.counters["model_s_per_real_s"] =
       benchmark::Counter(static_cast<double>(modelMicros) / 1e6, benchmark::Counter::kIsRate);
+  state.counters["model_s_per_cpu_s"] = static_cast<double>(modelMicros) / 1e6 / processor;
 }
 BENCHMARK(BM_WholeGame)->UseRealTime()->Unit(benchmark::kMillisecond);
 

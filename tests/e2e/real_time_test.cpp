@@ -88,7 +88,7 @@ TEST(RealTime, AWindowRunKeepsToRealTimeAndItsSoundWhileEveryCoreIsBusy) {
   writeFile(folder / "play.keys", "idle Space\nidle Space\nidle \"5\"\nidle Enter\n@25 quit\n");
   setenv("SDL_AUDIODRIVER", "disk", 1);
   setenv("SDL_DISKAUDIOFILE", (folder / "device.raw").c_str(), 1);
-  setenv("HOPLARK_SOUND_REPORT", "1", 1);
+  setenv("HOPLARK_REPORT", "1", 1);
   ProcessorHog hog(40s);
   const auto start = std::chrono::steady_clock::now();
   Process program = x.start({"--seed", "3", "--input", "play.keys"}, folder);

@@ -59,7 +59,7 @@ SdlAudio::~SdlAudio() {
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  if (std::getenv("HOPLARK_SOUND_REPORT")) {
+  if (std::getenv("HOPLARK_REPORT")) {
     std::cerr << "hoplark: " << soundFeedReport(feed_->stats(), period_, feed_->lead()) << "\n";
   }
 }

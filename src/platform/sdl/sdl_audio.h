@@ -4,8 +4,8 @@
 // frames, or what the device grants, and 3 ms) behind it. The sound neither lags the picture
 // nor drifts from it, whatever pace the device keeps.
 //
-// With HOPLARK_SOUND_REPORT set in the environment, the device's latency and underruns are said
-// in one line on stderr when it closes.
+// With HOPLARK_REPORT set in the environment (for measurements), the device's latency and
+// underruns are said in one line on stderr when it closes.
 
 #include <SDL.h>
 

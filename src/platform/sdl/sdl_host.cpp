@@ -34,6 +34,7 @@ constexpr auto kBehindLimit = 250ms;
 // make the model later still. The newest picture is shown at the first frame boundary on time.
 constexpr auto kLateForPicture = 15ms;
 constexpr auto kPumpInterval = 1ms;
+constexpr auto kPumpAnyway = 50ms;
 constexpr auto kWakeForEvents = 4ms;
 // With sound, the model keeps closer to real time at a key wait, since a tone the game starts
 // there sounds only when real time reaches it, and it wakes a little early from each sleep, so
@@ -107,6 +108,13 @@ SdlHost::SdlHost(SdlHostOptions options)
     std::cerr << "hoplark: no sound (" << audio_->error() << ")\n";
   }
   if (options_.script) player_.emplace(std::move(*options_.script));
+  // For measurements: which path draws the window.
+  if (std::getenv("HOPLARK_REPORT")) {
+    std::cerr << "hoplark: window drawn by "
+              << (video_->drawnByProcessor() ? "the processor (software)"
+                                             : "the graphics card (gpu)")
+              << "\n";
+  }
 }
 
 SdlHost::~SdlHost() = default;
@@ -173,8 +181,11 @@ void SdlHost::anchorAt(Clock::time_point real, std::int64_t model) {
 
 void SdlHost::sync(Machine& machine, SyncPoint point) {
   if (!anchored_) {
+    // The model's clock starts so that its first frame is due at once: the first picture is
+    // shown the moment it is drawn, not a frame later.
     anchored_ = true;
-    anchorAt(Clock::now(), machine.now());
+    anchorAt(Clock::now() - std::chrono::microseconds(machine.nextFrameTime() - machine.now()),
+             machine.now());
     noteState(machine, SDL_GetModState());
   }
   lastSync_ = machine.now();
@@ -183,9 +194,12 @@ void SdlHost::sync(Machine& machine, SyncPoint point) {
   // does not keep the processor busy with the display connection.
   const auto now = Clock::now();
   bool keyArrived = false;
-  if (now - lastPump_ >= kPumpInterval) {
-    lastPump_ = now;
-    keyArrived = pumpEvents(machine);
+  if (now - lastLook_ >= kPumpInterval) {
+    lastLook_ = now;
+    if (eventsMayWait(now)) {
+      lastPump_ = now;
+      keyArrived = pumpEvents(machine);
+    }
   }
   restoreTitleWhenDue();
   showWaitingPicture(machine);
@@ -247,6 +261,14 @@ void SdlHost::sleepUntil(Machine& machine, Clock::time_point target) {
 }
 
 // --- Events -----------------------------------------------------------------------------------
+
+// On an X server the events are read only when some wait: a look at the connection costs less
+// than a read. Now and then they are read anyway, for what SDL makes of its own (a quit on a
+// signal).
+bool SdlHost::eventsMayWait(Clock::time_point now) const {
+  if (!displayFd_ || now - lastPump_ >= kPumpAnyway) return true;
+  return x11EventsWaiting(video_->window()).value_or(true);
+}
 
 bool SdlHost::pumpEvents(Machine& machine) {
   bool key = false;

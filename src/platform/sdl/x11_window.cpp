@@ -1,6 +1,7 @@
 #include "platform/sdl/x11_window.h"
 
 #include <SDL_syswm.h>
+#include <poll.h>
 
 namespace hoplark {
 
@@ -43,6 +44,14 @@ bool x11MoveResize(SDL_Window* window, const SDL_Rect& place) {
                     static_cast<unsigned>(place.h));
   XSync(x->display, False);
   return true;
+}
+
+std::optional<bool> x11EventsWaiting(SDL_Window* window) {
+  const std::optional<X11Handles> x = x11Handles(window);
+  if (!x) return std::nullopt;
+  if (XEventsQueued(x->display, QueuedAlready) > 0) return true;
+  pollfd connection{ConnectionNumber(x->display), POLLIN, 0};
+  return poll(&connection, 1, 0) != 0;
 }
 
 std::optional<int> x11ConnectionFd(SDL_Window* window) {
