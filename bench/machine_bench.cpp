@@ -3,9 +3,18 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
 #include "hosts/headless/headless_host.h"
 #include "machine/machine_port.h"
 #include "machine/saved_rect.h"
+
+#include <memory>
+
+#include "app/key_script.h"
+#include "game/core/game_state.h"
+#include "game/flow/sequence.h"
+#include "machine/machine.h"
+#include "support/scratch_folder.h"
 
 namespace hoplark {
 namespace {
@@ -60,6 +69,47 @@ void BM_FigureStep(benchmark::State& state) {
   reportPace(state, m, start);
 }
 BENCHMARK(BM_FigureStep)->UseRealTime();
+
+// A whole game from start-up to its end, as a headless run plays it: level 1 along its route,
+// the falls on level 2 that end the game, the new best's name and the title again.
+double processorSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Model time per real second, and per second of the processor: the two differ by the waits for
+// the disk when SCORES.DAT is written (each write waits until the file is safely on it).
+void BM_WholeGame(benchmark::State& state) {
+  const KeyScript script = loadKeyScript(HOPLARK_BENCH_DIR "/whole_game.keys");
+  std::int64_t modelMicros = 0;
+  double processor = 0;
+  for (auto _ : state) {
+    // The folder of the game's files is made and removed outside the time taken.
+    state.PauseTiming();
+    auto folder = std::make_unique<testing::ScratchFolder>();
+    MachineConfig config = BenchMachine::config();
+    config.folder = folder->path();
+    state.ResumeTiming();
+    const double processorAtStart = processorSeconds();
+    HeadlessHost host(HeadlessOptions{script, 30, nullptr});
+    MachinePort machine(host, config);
+    Game game{machine, {}};
+    try {
+      runGame(game);
+    } catch (const ProgramEnd&) {
+    }
+    modelMicros += machine.now();
+    processor += processorSeconds() - processorAtStart;
+    state.PauseTiming();
+    folder.reset();
+    state.ResumeTiming();
+  }
+  state.counters["model_s_per_real_s"] =
+      benchmark::Counter(static_cast<double>(modelMicros) / 1e6, benchmark::Counter::kIsRate);
+  state.counters["model_s_per_cpu_s"] = static_cast<double>(modelMicros) / 1e6 / processor;
+}
+BENCHMARK(BM_WholeGame)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hoplark

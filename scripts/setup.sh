@@ -2,7 +2,7 @@
 # Installs the Debian packages that building, playing and testing Hoplark need, when any is missing.
 set -euo pipefail
 
-packages=(build-essential cmake clang-format pkg-config libsdl2-dev googletest libgtest-dev
+packages=(build-essential cmake clang-format pkg-config libsdl2-dev libx11-dev googletest libgtest-dev
           libbenchmark-dev zlib1g-dev libpng-dev console-data)
 for option in "$@"; do
   case "$option" in

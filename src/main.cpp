@@ -137,6 +137,7 @@ std::unique_ptr<SdlHost> windowHost(const Options& options, const Settings& sett
   }
   window.fullscreen = settings.fullscreen;
   window.aspect = settings.aspect;
+  window.renderer = settings.renderer;
   window.sound = !options.mute;
   if (!options.input.empty()) window.script = std::move(script);
   window.recorder = out.recorder ? &*out.recorder : nullptr;

@@ -83,6 +83,20 @@ constexpr OptionRule kOptions[] = {
        o.volume =
            static_cast<int>(wholeNumber("volume", v, 0, 100, "a whole number from 0 to 100"));
      }},
+    {"renderer", 0, "R", WindowAndSound,
+     "auto (default), gpu or software: who draws the window; see the manual",
+     "Who draws the window. gpu scales the picture with the graphics card's textures. software "
+     "has the processor draw it straight into the window's own surface in one pass, palette and "
+     "scaling together, and puts out only the rows that changed; on a display without a "
+     "graphics card this costs a small fraction of the other. auto, the default, takes the "
+     "processor where OpenGL would be drawn by the processor: on an X server without direct "
+     "rendering (a virtual or remote display), or where the OpenGL renderer is Mesa's llvmpipe, "
+     "softpipe or swrast or lacks acceleration; elsewhere the graphics card. Both give the same "
+     "picture.",
+     [](Options& o, const std::string& v) {
+       o.renderer = parseRenderer(v);
+       if (!o.renderer) badValue("renderer", v, kRendererRule);
+     }},
     {"mute", 0, "", WindowAndSound, "open no sound device",
      "Opens no sound device. The game keeps its timing.",
      [](Options& o, const std::string&) { o.mute = true; }},

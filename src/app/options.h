@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "app/renderer_choice.h"
+
 namespace hoplark {
 
 // A whole number written in decimal digits (a leading "-" for a negative one) from low to high.
@@ -51,7 +53,8 @@ struct Options {
   std::optional<bool> fullscreen;
   std::optional<bool> aspect;  // show each pixel 1.2 times as tall as wide
   std::optional<int> volume;
-  std::optional<bool> classicKeys;  // the old PC's key texts only
+  std::optional<bool> classicKeys;   // the old PC's key texts only
+  std::optional<Renderer> renderer;  // how the window's picture is drawn
   bool mute = false;
   double idleExitSeconds = 30;
 

@@ -21,7 +21,9 @@ std::int64_t toMicros(double seconds) {
 
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(KeyScript script) : script_(std::move(script)) {}
+ScriptPlayer::ScriptPlayer(KeyScript script) : script_(std::move(script)) {
+  noteDeadline();
+}
 
 std::int64_t ScriptPlayer::eventTime(const ScriptEvent& event) const {
   switch (event.when) {
@@ -35,13 +37,13 @@ std::int64_t ScriptPlayer::eventTime(const ScriptEvent& event) const {
   return Host::kNever;
 }
 
-std::int64_t ScriptPlayer::deadline() const {
-  return finished() ? Host::kNever : eventTime(script_.events[next_]);
+void ScriptPlayer::noteDeadline() {
+  deadline_ = finished() ? Host::kNever : eventTime(script_.events[next_]);
 }
 
 bool ScriptPlayer::due(const MachinePort& machine, SyncPoint point) const {
   const ScriptEvent& event = script_.events[next_];
-  if (event.when != When::Idle) return machine.now() >= eventTime(event);
+  if (event.when != When::Idle) return machine.now() >= deadline_;
   return point == SyncPoint::KeyWait && machine.keyboard().empty() &&
          machine.now() >= lastEventTime_ + kIdleGapMicros;
 }
@@ -50,6 +52,7 @@ void ScriptPlayer::sync(MachinePort& machine, SyncPoint point) {
   while (!finished() && due(machine, point)) {
     const ScriptEvent& event = script_.events[next_++];
     lastEventTime_ = machine.now();
+    noteDeadline();
     apply(machine, event);
     // A key delivered at an idle wait leaves the buffer full: the next idle event waits for the
     // game to take it.

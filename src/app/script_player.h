@@ -18,21 +18,27 @@ class ScriptPlayer {
   // Delivers every event due at this moment. Throws ProgramEnd for a quit event.
   void sync(MachinePort& machine, SyncPoint point);
   // Model time of the next timed event, or Host::kNever.
-  std::int64_t deadline() const;
+  std::int64_t deadline() const { return deadline_; }
   bool finished() const { return next_ >= script_.events.size(); }
   const ShiftState& state() const { return state_; }
   const KeyScript& script() const { return script_; }
   // Stops the script where it stands (the player took over the keyboard).
-  void stop() { next_ = script_.events.size(); }
+  void stop() {
+    next_ = script_.events.size();
+    deadline_ = Host::kNever;
+  }
 
  private:
   bool due(const MachinePort& machine, SyncPoint point) const;
   void apply(MachinePort& machine, const ScriptEvent& event);
   std::int64_t eventTime(const ScriptEvent& event) const;
+  // The next event's time, kept from one event to the next: the host asks at every poll.
+  void noteDeadline();
 
   KeyScript script_;
   std::size_t next_ = 0;
   std::int64_t lastEventTime_ = 0;
+  std::int64_t deadline_ = Host::kNever;
   ShiftState state_;
 };
 

@@ -4,19 +4,12 @@
 #include <array>
 #include <string>
 
+#include "app/ascii_case.h"
 #include "app/message_text.h"
 
 namespace hoplark {
 
 namespace {
-
-std::string lowerCase(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return lower;
-}
 
 std::string_view trimmed(std::string_view text) {
   const std::size_t first = text.find_first_not_of(" \t");
@@ -105,6 +98,16 @@ constexpr auto kKnown = std::to_array<KnownSetting>({
      [](const Settings& s) { return std::string(s.classicKeys ? "classic" : "modern"); }},
     {"speaker_filter", "yes plays the sound as a PC's small speaker cone does, no plays it plain",
      readYesOrNo<&Settings::speakerFilter>, writeYesOrNo<&Settings::speakerFilter>},
+    {"renderer",
+     "how the window is drawn: auto (the graphics card, unless OpenGL is drawn by the processor), "
+     "gpu or software",
+     [](Settings& s, std::string_view v) -> std::optional<std::string_view> {
+       const std::optional<Renderer> renderer = parseRenderer(v);
+       if (!renderer) return kRendererRule;
+       s.renderer = *renderer;
+       return std::nullopt;
+     },
+     [](const Settings& s) { return std::string(rendererName(s.renderer)); }},
 });
 
 const KnownSetting* findKnown(std::string_view name) {
@@ -288,6 +291,7 @@ Settings settingsForRun(Settings fromFile, const Options& options,
   s.aspect = options.aspect.value_or(s.aspect);
   s.volume = options.volume.value_or(s.volume);
   s.speakerFilter = options.speakerFilter.value_or(s.speakerFilter);
+  s.renderer = options.renderer.value_or(s.renderer);
   s.classicKeys = options.classicKeys.value_or(scriptClassicKeys.value_or(s.classicKeys));
   return s;
 }

@@ -8,6 +8,7 @@
 //   volume = 100          (0-100)
 //   keys = modern         (modern or classic)
 //   speaker_filter = yes  (the PC speaker's sound: yes or no)
+//   renderer = auto       (auto, gpu or software)
 //
 // Names and words are read in any case. Lines in [brackets] and settings of other names are kept
 // as they stand; a line that is none of these, or a value that cannot be read, is a fault whose
@@ -33,6 +34,7 @@ struct Settings {
   int volume = 100;
   bool classicKeys = false;
   bool speakerFilter = true;
+  Renderer renderer = Renderer::Auto;
   bool operator==(const Settings&) const = default;
 };
 

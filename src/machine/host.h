@@ -34,6 +34,11 @@ class Host {
   virtual void present(MachinePort& /*machine*/) {}
   // Samples the speaker played, 48 kHz mono, as model time advanced (only when synthesising).
   virtual void audio(std::span<const std::int16_t> /*samples*/) {}
+  // How far past model time a host wants the speaker rendered as the schedule stands (model
+  // microseconds; 0 for none), and those samples, which follow the last ones played: a device
+  // that plays behind real time then never waits for a model that is a little late.
+  virtual std::int64_t soundLookahead() const { return 0; }
+  virtual void audioAhead(std::span<const std::int16_t> /*samples*/) {}
   // A service stopped the game: show the message until a key or until the window closes.
   virtual void showFatal(MachinePort& /*machine*/, std::string_view /*message*/) {}
 };

@@ -72,6 +72,19 @@ void Machine::flushAudio() {
   audioBuffer_.clear();
   speaker_.render(now_, audioBuffer_);
   if (!audioBuffer_.empty()) host_.audio(audioBuffer_);
+  renderAhead();
+}
+
+// The samples ahead are made again when the schedule changed, or when half of them were played.
+void Machine::renderAhead() {
+  const std::int64_t lookahead = host_.soundLookahead();
+  if (lookahead <= 0) return;
+  if (speaker_.changes() == aheadChanges_ && aheadUntil_ - now_ > lookahead / 2) return;
+  aheadChanges_ = speaker_.changes();
+  aheadUntil_ = now_ + lookahead;
+  audioBuffer_.clear();
+  speaker_.renderAhead(aheadUntil_, audioBuffer_);
+  host_.audioAhead(audioBuffer_);
 }
 
 void Machine::passTime(std::int64_t micros, SyncPoint point) {
@@ -95,9 +108,21 @@ float Machine::secondsSinceMidnight() const {
   return static_cast<float>(centis) / 100.0f;
 }
 
+// The counts between two points where something happens (the host's deadline, a periodic
+// event falling due) pass in one step: the same model time, the same points, far fewer steps.
 void Machine::emptyLoop(float counts) {
-  const auto n = static_cast<std::int64_t>(std::floor(std::max(0.0f, counts)));
-  for (std::int64_t i = 0; i < n; ++i) {
+  auto left = static_cast<std::int64_t>(std::floor(std::max(0.0f, counts)));
+  while (left > 0) {
+    std::int64_t step = 1;
+    if (delayCountCost_ > 0) {
+      std::int64_t until = hostDeadline_;
+      if (periodic_.enabled) until = std::min(until, periodic_.due);
+      // Counts until the first one at or past `until`, which must be walked to alone.
+      const std::int64_t quiet = until > now_ ? (until - now_ - 1) / delayCountCost_ : 0;
+      step = std::clamp<std::int64_t>(quiet, 1, left);
+    }
+    now_ += delayCountCost_ * (step - 1);
+    left -= step;
     passTime(delayCountCost_, SyncPoint::Busy);
     if (eventDue()) serviceEvents();
   }
@@ -254,7 +279,8 @@ void Machine::playTone(float hz, float ticks) {
 
 std::string Machine::pollKey(bool atKeyWait) {
   std::string key = pollClassicKey(atKeyWait);
-  return config_.classicKeys ? key : modernKeyText(std::move(key));
+  if (!config_.classicKeys && !key.empty()) key = modernKeyText(std::move(key));
+  return key;
 }
 
 std::string Machine::pollClassicKey(bool atKeyWait) {

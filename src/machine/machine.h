@@ -172,6 +172,7 @@ class Machine {
   static std::int64_t duration(double seconds);
   static std::int64_t frameTime(std::int64_t frame);
   void silenceSpeaker();
+  void renderAhead();
   // The next key text in the classic layout, as line input reads it.
   std::string pollClassicKey(bool atKeyWait);
   std::string readLine();
@@ -198,6 +199,8 @@ class Machine {
   std::int64_t framesPresented_ = 0;
   std::uint64_t presentedVersion_ = ~0ULL;
   std::vector<std::int16_t> audioBuffer_;
+  std::uint64_t aheadChanges_ = ~0ULL;  // the schedule's changes when last rendered ahead
+  std::int64_t aheadUntil_ = 0;
 };
 
 }  // namespace hoplark

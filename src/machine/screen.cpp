@@ -22,6 +22,37 @@ constexpr std::uint8_t colourByte(int colour) {
   return static_cast<std::uint8_t>(colour & 255);
 }
 
+// The spark, the figure and the text are a few pixels wide: short runs are copied or filled with
+// two fixed-size moves that may overlap, sooner than with a call into the C library.
+void copyRun(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  if (n >= 8 && n <= 16) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+  } else {
+    std::memcpy(to, from, n);
+  }
+}
+
+void fillRun(std::uint8_t* to, std::uint8_t value, std::size_t n) {
+  const std::uint64_t eight = value * 0x0101010101010101ULL;
+  if (n >= 8 && n <= 16) {
+    std::memcpy(to, &eight, 8);
+    std::memcpy(to + n - 8, &eight, 8);
+  } else if (n >= 4 && n < 8) {
+    std::memcpy(to, &eight, 4);
+    std::memcpy(to + n - 4, &eight, 4);
+  } else if (n < 4) {
+    for (std::size_t i = 0; i < n; ++i) to[i] = value;
+  } else {
+    std::memset(to, value, n);
+  }
+}
+
 // Walks a line along its major axis from `major0` (dMajor >= dMinor >= 0), calling plot(major,
 // minor) for the pixels inside [0, majorSize) x [0, minorSize). Step t lies at minor offset
 // floor((2 t dMinor + dMajor) / (2 dMajor)): the nearest pixel, halves away from the start. Only
@@ -167,14 +198,26 @@ void Screen::open() {
   cursorRow_ = 1;
   cursorColumn_ = 1;
   textColour_ = 15;
-  ++version_;
+  touchAll();
 }
 
 void Screen::clear() {
   pixels_.fill(0);
   cursorRow_ = 1;
   cursorColumn_ = 1;
+  touchAll();
+}
+
+void Screen::touchRows(int top, int bottom) {
   ++version_;
+  for (int y = std::max(top, 0); y <= std::min(bottom, kHeight - 1); ++y) {
+    rowVersion_[static_cast<std::size_t>(y)] = version_;
+  }
+}
+
+void Screen::touchAll() {
+  ++version_;
+  allVersion_ = version_;
 }
 
 // --- Shapes -----------------------------------------------------------------------------------
@@ -199,7 +242,7 @@ void Screen::drawLine(int x1, int y1, int x2, int y2, int colour) {
     traceLine(y1, x1, dy, dx, x2 >= x1 ? 1 : -1, kHeight, kWidth,
               [&](std::int64_t y, std::int64_t x) { pixels_[y * kWidth + x] = c; });
   }
-  ++version_;
+  touchRows(std::min(y1, y2), std::max(y1, y2));
 }
 
 void Screen::horizontalSpan(int y, int xa, int xb, std::uint8_t colour) {
@@ -207,7 +250,7 @@ void Screen::horizontalSpan(int y, int xa, int xb, std::uint8_t colour) {
   xa = std::max(xa, 0);
   xb = std::min(xb, kWidth - 1);
   if (xa > xb) return;
-  std::memset(&pixels_[y * kWidth + xa], colour, static_cast<std::size_t>(xb - xa + 1));
+  fillRun(&pixels_[y * kWidth + xa], colour, static_cast<std::size_t>(xb - xa + 1));
 }
 
 void Screen::verticalSpan(int x, int ya, int yb, std::uint8_t colour) {
@@ -225,7 +268,7 @@ void Screen::drawBox(int x1, int y1, int x2, int y2, int colour) {
   horizontalSpan(bottom, left, right, c);
   verticalSpan(left, top, bottom, c);
   verticalSpan(right, top, bottom, c);
-  ++version_;
+  touchRows(top, bottom);
 }
 
 void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
@@ -235,7 +278,7 @@ void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
   for (int y = std::max(top, 0); y <= std::min(bottom, kHeight - 1); ++y) {
     horizontalSpan(y, left, right, c);
   }
-  ++version_;
+  touchRows(top, bottom);
 }
 
 // The midpoint ellipse on the radii rounded to whole pixels: each step plots the pixel nearest the
@@ -257,7 +300,8 @@ void Screen::drawCircle(int cx, int cy, float r, int colour) {
       }
     }
   };
-  ++version_;
+  touchRows(static_cast<int>(std::clamp<std::int64_t>(cy - b, -1, kHeight)),
+            static_cast<int>(std::clamp<std::int64_t>(cy + b, -1, kHeight)));
   if (b == 0) {
     horizontalSpan(cy, static_cast<int>(std::max<std::int64_t>(cx - a, -1)),
                    static_cast<int>(std::min<std::int64_t>(cx + a, kWidth)), c);
@@ -309,7 +353,7 @@ void Screen::saveRect(int x1, int y1, int x2, int y2, SavedRect& out) const {
   std::uint8_t* to = out.pixels.data();
   if (left >= 0 && top >= 0 && right < kWidth && bottom < kHeight) {
     for (int y = 0; y < h; ++y) {
-      std::memcpy(to + y * w, &pixels_[(top + y) * kWidth + left], static_cast<std::size_t>(w));
+      copyRun(to + y * w, &pixels_[(top + y) * kWidth + left], static_cast<std::size_t>(w));
     }
     return;
   }
@@ -328,10 +372,10 @@ bool Screen::restoreRect(int x, int y, const SavedRect& saved) {
   if (saved.pixels.size() != static_cast<std::size_t>(w * h)) return false;
   if (x < 0 || y < 0 || x > kWidth - w || y > kHeight - h) return false;
   for (int row = 0; row < h; ++row) {
-    std::memcpy(&pixels_[(y + row) * kWidth + x], saved.pixels.data() + row * w,
-                static_cast<std::size_t>(w));
+    copyRun(&pixels_[(y + row) * kWidth + x], saved.pixels.data() + row * w,
+            static_cast<std::size_t>(w));
   }
-  ++version_;
+  touchRows(y, y + h - 1);
   return true;
 }
 
@@ -365,6 +409,7 @@ void Screen::scrollUp() {
   constexpr int kRowBytes = 8 * kWidth;
   std::memmove(pixels_.data(), pixels_.data() + kRowBytes, pixels_.size() - kRowBytes);
   std::memset(pixels_.data() + pixels_.size() - kRowBytes, 0, kRowBytes);
+  scrolled_ = true;
 }
 
 void Screen::newLine() {
@@ -377,17 +422,30 @@ void Screen::newLine() {
 
 // Every byte is a glyph: the control codes show their symbols.
 void Screen::printText(std::string_view text, bool lineEnd) {
+  const int firstRow = cursorRow_;
+  scrolled_ = false;
   for (char ch : text) putGlyph(static_cast<std::uint8_t>(ch));
   if (lineEnd) newLine();
-  ++version_;
+  touchTextRows(firstRow);
+}
+
+void Screen::touchTextRows(int firstRow) {
+  if (scrolled_) {
+    touchAll();
+  } else {
+    touchRows((firstRow - 1) * 8, cursorRow_ * 8 - 1);
+  }
+  scrolled_ = false;
 }
 
 // A column past the last one counts round the row again, so the spaces always reach it.
 void Screen::tabTo(int column) {
   const int target = column < 1 ? 1 : (column - 1) % kColumns + 1;
+  const int firstRow = cursorRow_;
+  scrolled_ = false;
   if (cursorColumn_ > target) newLine();
   while (cursorColumn_ < target) putGlyph(' ');
-  ++version_;
+  touchTextRows(firstRow);
 }
 
 // --- Display ----------------------------------------------------------------------------------
@@ -398,29 +456,52 @@ void Screen::setPaletteEntry(int index, int r, int g, int b) {
   Rgb6& slot = palette_[static_cast<std::size_t>(index & 255)];
   if (slot == entry) return;
   slot = entry;
-  ++version_;
+  touchAll();
 }
 
 void Screen::setDisplayStart(int address) {
   const int start = address & 0xFFFF;
   if (start == displayStart_) return;
   displayStart_ = start;
-  ++version_;
+  touchAll();
 }
 
 void Screen::renderRgb(std::span<std::uint32_t, kWidth * kHeight> out) const {
+  renderRgbRows(out, Rows().set());
+}
+
+// Memory from pixel 4s on, then colour 0 past the end of the picture.
+void Screen::renderRgbRows(std::span<std::uint32_t, kWidth * kHeight> out, const Rows& rows) const {
+  if (rows.none()) return;
   std::array<std::uint32_t, 256> rgb{};
   for (std::size_t i = 0; i < rgb.size(); ++i) {
     const Rgb6 c = palette_[i];
     rgb[i] = to8Bit(c.r) << 16 | to8Bit(c.g) << 8 | to8Bit(c.b);
   }
-  // Memory from pixel 4s on, then colour 0 past the end of the picture.
   constexpr int kPixels = kWidth * kHeight;
   const int offset = std::min(4 * displayStart_, kPixels);
-  for (int i = 0; i < kPixels - offset; ++i) {
-    out[static_cast<std::size_t>(i)] = rgb[pixels_[static_cast<std::size_t>(i + offset)]];
+  for (int y = 0; y < kHeight; ++y) {
+    if (!rows[static_cast<std::size_t>(y)]) continue;
+    for (int i = y * kWidth; i < (y + 1) * kWidth; ++i) {
+      out[static_cast<std::size_t>(i)] =
+          i + offset < kPixels ? rgb[pixels_[static_cast<std::size_t>(i + offset)]] : rgb[0];
+    }
   }
-  std::fill(out.begin() + (kPixels - offset), out.end(), rgb[0]);
+}
+
+Screen::Rows Screen::shownRowsChangedSince(std::uint64_t version) const {
+  Rows rows;
+  if (allVersion_ > version) return rows.set();
+  // With the display start moved on, a shown row takes its pixels from two rows of memory.
+  const int offset = 4 * displayStart_;
+  for (int y = 0; y < kHeight; ++y) {
+    const int first = (y * kWidth + offset) / kWidth;
+    const int last = (y * kWidth + offset + kWidth - 1) / kWidth;
+    for (int m = first; m <= std::min(last, kHeight - 1); ++m) {
+      if (rowVersion_[static_cast<std::size_t>(m)] > version) rows.set(static_cast<std::size_t>(y));
+    }
+  }
+  return rows;
 }
 
 std::string Screen::textDump() const {

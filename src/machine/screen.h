@@ -3,6 +3,7 @@
 // display start. Integer coordinates only: the Machine rounds the game's reals before calling.
 
 #include <array>
+#include <bitset>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -70,9 +71,15 @@ class Screen {
 
   // Counts every change that can alter the shown picture (pixels, palette, display start).
   std::uint64_t version() const { return version_; }
+  // The rows of the shown picture that may differ from what they showed at `version`: a window
+  // redraws only these. A palette or display start change counts for every row.
+  using Rows = std::bitset<kHeight>;
+  Rows shownRowsChangedSince(std::uint64_t version) const;
 
   // The picture as shown: palette and display start applied, 0xRRGGBB per pixel, row by row.
   void renderRgb(std::span<std::uint32_t, kWidth * kHeight> out) const;
+  // The same for the given rows only, leaving the others of `out` as they are.
+  void renderRgbRows(std::span<std::uint32_t, kWidth * kHeight> out, const Rows& rows) const;
 
   // The 25 text rows of the shown picture, 40 characters each, each ended by '\n', in UTF-8:
   // each cell matched against the font in any colour on colour 0; blank cells as spaces,
@@ -85,6 +92,11 @@ class Screen {
   void scrollUp();
   void horizontalSpan(int y, int xa, int xb, std::uint8_t colour);
   void verticalSpan(int x, int ya, int yb, std::uint8_t colour);
+  // A change of the pixels of rows top..bottom (clipped), or of the whole picture.
+  void touchRows(int top, int bottom);
+  void touchAll();
+  // After text from row firstRow on: its rows, or every row when it scrolled.
+  void touchTextRows(int firstRow);
   // The colour index shown at position `index` (row by row) with the display start applied.
   std::uint8_t shownIndex(int index) const {
     const int at = index + 4 * displayStart_;
@@ -98,6 +110,9 @@ class Screen {
   int cursorRow_ = 1;
   int cursorColumn_ = 1;
   std::uint64_t version_ = 0;
+  std::array<std::uint64_t, kHeight> rowVersion_{};  // the version of each row's last change
+  std::uint64_t allVersion_ = 0;                     // of the last change of every row
+  bool scrolled_ = false;                            // text scrolled in the running print
 };
 
 // The standard VGA default palette of 256 six-bit registers.

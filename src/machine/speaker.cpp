@@ -33,6 +33,7 @@ void Speaker::enqueue(std::int64_t now, const SoundEntry& entry) {
   SoundEntry kept = entry;
   kept.micros = std::clamp<std::int64_t>(entry.micros, 0, kLongestEntryMicros);
   history_.push_back({endOfQueue(now), kept, std::nullopt});
+  ++changes_;
 }
 
 void Speaker::silence(std::int64_t now) {
@@ -41,6 +42,7 @@ void Speaker::silence(std::int64_t now) {
     if (s.end() > now) s.cutAt = std::max(now, s.start);
   }
   queueFront_ = history_.size();
+  ++changes_;
 }
 
 void Speaker::setVolume(int percent) {
@@ -61,6 +63,11 @@ void Speaker::render(std::int64_t until, std::vector<std::int16_t>& out) {
   // The filter sharpens the square's edges as a cone does, so its output rises past the plain
   // wave's half of full scale; it is held within full scale.
   if (filter_) filter_->apply(std::span(out).subspan(first), SpeakerFilter::kFullScale);
+}
+
+void Speaker::renderAhead(std::int64_t until, std::vector<std::int16_t>& out) const {
+  Synth ahead = synth_;
+  ahead.render(history_, until, out);
 }
 
 }  // namespace hoplark

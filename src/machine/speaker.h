@@ -45,6 +45,11 @@ class Speaker {
   // Sends the samples through the model of the PC speaker's cone (speaker_filter.h), or not.
   void setFilter(bool on);
   void render(std::int64_t until, std::vector<std::int16_t>& out);
+  // The samples that follow those rendered, up to model time `until`, as the schedule stands:
+  // what will sound unless the game changes it first. The synthesiser itself stays where it is.
+  void renderAhead(std::int64_t until, std::vector<std::int16_t>& out) const;
+  // Counts the changes of the schedule (an entry queued, the sound stopped).
+  std::uint64_t changes() const { return changes_; }
 
  private:
   MusicState state_;
@@ -52,6 +57,7 @@ class Speaker {
   std::size_t queueFront_ = 0;  // entries before this one have finished playing
   Synth synth_;
   std::optional<SpeakerFilter> filter_;
+  std::uint64_t changes_ = 0;
 };
 
 }  // namespace hoplark

@@ -29,13 +29,15 @@ TEST(Settings, ReadsGoodFiles) {
   } cases[] = {
       {"empty file", "", [](Settings&) {}},
       {"every setting",
-       "window = 1280x960\nfullscreen = yes\naspect = no\nvolume = 40\nkeys = classic\n",
+       "window = 1280x960\nfullscreen = yes\naspect = no\nvolume = 40\nkeys = classic\n"
+       "renderer = software\n",
        [](Settings& s) {
          s.window = WindowSize{1280, 960};
          s.fullscreen = true;
          s.aspect = false;
          s.volume = 40;
          s.classicKeys = true;
+         s.renderer = Renderer::Software;
        }},
       {"names and words in any case, blanks around",
        "  WINDOW\t=  800X600 \nFullScreen=TRUE\nKeys = Classic\nSpeaker_Filter = No",
@@ -94,6 +96,8 @@ TEST(Settings, DamagedFilesGiveTheDefaultsForWhatIsDamaged) {
       {"a name with a blank", "full screen = yes\n", [](Settings&) {}, 1, "full screen", 1},
       {"volume too loud", "volume = 300\naspect = no\n", [](Settings& s) { s.aspect = false; }, 1,
        "volume \"300\" is not a whole number from 0 to 100", 1},
+      {"unknown renderer", "renderer = fast\n", [](Settings&) {}, 1,
+       "renderer \"fast\" is not auto, gpu or software", 1},
       {"volume negative", "volume = -1\n", [](Settings&) {}, 1, "\"-1\"", 1},
       {"volume not a number", "volume = loud\n", [](Settings&) {}, 1, "\"loud\"", 1},
       {"volume with a fraction", "volume = 50.5\n", [](Settings&) {}, 1, "\"50.5\"", 1},
@@ -178,7 +182,7 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
       {"values change in place; comments, sections, other settings and order stay",
        "# mine\r\n[hoplark]\r\nvolume = 5\r\ncolour = red\r\n\r\nWINDOW=auto\r\n",
        "# mine\n[hoplark]\nvolume = 30\ncolour = red\n\nwindow = 640x480\n"
-       "fullscreen = yes\naspect = yes\nkeys = modern\nspeaker_filter = yes\n"},
+       "fullscreen = yes\naspect = yes\nkeys = modern\nspeaker_filter = yes\nrenderer = auto\n"},
       {"a line it cannot use stays, commented out under its reason",
        "volume = loud\nrubbish\nkeys = classic\n",
        "# hoplark could not use the next line: volume \"loud\" is not a whole number from 0 to "
@@ -186,14 +190,14 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
        "# volume = loud\nvolume = 30\n"
        "# hoplark could not use the next line: \"rubbish\" is not a setting (NAME = VALUE)\n"
        "# rubbish\nkeys = modern\nwindow = 640x480\nfullscreen = yes\naspect = yes\n"
-       "speaker_filter = yes\n"},
+       "speaker_filter = yes\nrenderer = auto\n"},
       {"a file of nothing but faults keeps them all", "garbage\n\n",
        "# hoplark could not use the next line: \"garbage\" is not a setting (NAME = VALUE)\n"
        "# garbage\n\nwindow = 640x480\nfullscreen = yes\naspect = yes\nvolume = 30\n"
-       "keys = modern\nspeaker_filter = yes\n"},
+       "keys = modern\nspeaker_filter = yes\nrenderer = auto\n"},
       {"a last line without a line end", "colour = red",
        "colour = red\nwindow = 640x480\nfullscreen = yes\naspect = yes\nvolume = 30\n"
-       "keys = modern\nspeaker_filter = yes\n"},
+       "keys = modern\nspeaker_filter = yes\nrenderer = auto\n"},
   };
   const Settings settings = edited([](Settings& s) {
     s.window = WindowSize{640, 480};
@@ -283,6 +287,7 @@ TEST(Settings, TheCommandLineWinsOverTheFileForTheRun) {
          o.volume = 90;
          o.classicKeys = false;
          o.speakerFilter = false;
+         o.renderer = Renderer::Gpu;
        },
        std::nullopt,
        [](Settings& s) {
@@ -292,6 +297,7 @@ TEST(Settings, TheCommandLineWinsOverTheFileForTheRun) {
          s.volume = 90;
          s.classicKeys = false;
          s.speakerFilter = false;
+         s.renderer = Renderer::Gpu;
        }},
       {"a scale sizes the window from it", [](Options& o) { o.scale = 2; }, std::nullopt,
        [](Settings& s) { s.window.reset(); }},

@@ -233,38 +233,40 @@ TEST(Window, ThePictureFillsItsPlaceSharplyAtItsProportions) {
   };
   XSession x;
   ASSERT_TRUE(x.ok()) << x.error();
-  for (const Placement& c : cases) {
-    SCOPED_TRACE(c.name);
-    const fs::path folder = testFolder();
-    std::vector<std::string> args{"--mute", "--screenshot", "end.png"};
-    args.insert(args.end(), c.args.begin(), c.args.end());
-    Process program = x.start(args, folder);
-    const std::optional<unsigned long> window = x.findWindow(program);
-    ASSERT_TRUE(window.has_value()) << program.err();
-    const std::string id = std::to_string(*window);
-    ASSERT_TRUE(x.xdotool({"windowsize", "--sync", id, std::to_string(c.windowWidth),
-                           std::to_string(c.windowHeight)}));
-    std::this_thread::sleep_for(1s);  // the title drawn, the resize followed
-    const std::optional<Image> shown = x.grab(*window);
-    x.closeWindow(*window);
-    ASSERT_EQ(program.wait(), 0) << program.err();
-    ASSERT_TRUE(shown.has_value()) << "the window could not be read back";
-    ASSERT_EQ(shown->width, c.windowWidth);
-    ASSERT_EQ(shown->height, c.windowHeight);
-    const std::optional<Image> picture = readPng(folder / "end.png");
-    ASSERT_TRUE(picture.has_value());
+  for (const char* renderer : {"gpu", "software"})
+    for (const Placement& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", drawn by " + renderer);
+      const fs::path folder = testFolder();
+      std::vector<std::string> args{"--mute", "--screenshot", "end.png", "--renderer", renderer};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      Process program = x.start(args, folder);
+      const std::optional<unsigned long> window = x.findWindow(program);
+      ASSERT_TRUE(window.has_value()) << program.err();
+      const std::string id = std::to_string(*window);
+      ASSERT_TRUE(x.xdotool({"windowsize", "--sync", id, std::to_string(c.windowWidth),
+                             std::to_string(c.windowHeight)}));
+      std::this_thread::sleep_for(1s);  // the title drawn, the resize followed
+      const std::optional<Image> shown = x.grab(*window);
+      x.closeWindow(*window);
+      ASSERT_EQ(program.wait(), 0) << program.err();
+      ASSERT_TRUE(shown.has_value()) << "the window could not be read back";
+      ASSERT_EQ(shown->width, c.windowWidth);
+      ASSERT_EQ(shown->height, c.windowHeight);
+      const std::optional<Image> picture = readPng(folder / "end.png");
+      ASSERT_TRUE(picture.has_value());
 
-    // The middle of every picture pixel shows its colour; outside the picture the window is black.
-    EXPECT_TRUE(showsPicture(*shown, *picture, c.place));
-    const Rect& p = c.place;
-    for (const auto& [bx, by] :
-         {std::pair{p.left / 2, c.windowHeight / 2}, std::pair{c.windowWidth / 2, p.top / 2}}) {
-      if (bx < p.left || by < p.top) {
-        EXPECT_EQ(shown->rgb[static_cast<std::size_t>(by * c.windowWidth + bx)], 0u)
-            << "letterbox at " << bx << "," << by;
+      // The middle of every picture pixel shows its colour; outside the picture the window is
+      // black.
+      EXPECT_TRUE(showsPicture(*shown, *picture, c.place));
+      const Rect& p = c.place;
+      for (const auto& [bx, by] :
+           {std::pair{p.left / 2, c.windowHeight / 2}, std::pair{c.windowWidth / 2, p.top / 2}}) {
+        if (bx < p.left || by < p.top) {
+          EXPECT_EQ(shown->rgb[static_cast<std::size_t>(by * c.windowWidth + bx)], 0u)
+              << "letterbox at " << bx << "," << by;
+        }
       }
     }
-  }
 }
 
 }  // namespace

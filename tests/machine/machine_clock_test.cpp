@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "machine/machine_port.h"
@@ -120,6 +121,32 @@ TEST_F(EventFixture, HandlerIsNeverNested) {
   m.enablePeriodicEvent();
   m.emptyLoop(1000);
   EXPECT_EQ(deepest, 1);
+}
+
+// A long delay loop runs the handler at the first count at or past each due time, and reaches
+// the host at the first count at or past each frame, as a loop of single counts would.
+TEST(MachineClock, DelayLoopMeetsEveryDueEventAndFrameAtItsCount) {
+  struct FrameHost : Host {
+    std::vector<std::int64_t> syncs;
+    void sync(MachinePort& machine, SyncPoint point) override {
+      if (point == SyncPoint::Busy) syncs.push_back(machine.now());
+    }
+  } host;
+  MachinePort m(host, testConfig());
+  std::vector<std::int64_t> runs;
+  m.definePeriodicEvent(0.00105f, [&] { runs.push_back(m.now()); });
+  m.enablePeriodicEvent();
+  m.emptyLoop(2000);  // 40 ms of 20 us counts
+  EXPECT_EQ(m.now(), 40000);
+  std::vector<std::int64_t> dueRuns;
+  for (std::int64_t due = 1050; due <= 40000; due += 1050) dueRuns.push_back((due + 19) / 20 * 20);
+  EXPECT_EQ(runs, dueRuns);
+  std::vector<std::int64_t> frames;
+  for (int f = 1; f * 1e6 / Machine::kFrameHz <= 40000; ++f) {
+    const auto at = static_cast<std::int64_t>(std::llround(f * 1e6 / Machine::kFrameHz));
+    frames.push_back((at + 19) / 20 * 20);
+  }
+  EXPECT_EQ(host.syncs, frames);
 }
 
 TEST_F(EventFixture, DueEventEndsSleepOrKeyEarlyAndRuns) {

@@ -679,6 +679,56 @@ TEST(ScreenVersion, EveryChangeOfThePictureCounts) {
   }
 }
 
+// Each change names the shown rows it may alter, so that a window redraws only those; every other
+// row reads as unchanged. A change of the whole picture names every row.
+TEST(ScreenVersion, ChangedRowsAreThoseTheChangeTouched) {
+  struct Case {
+    std::string name;
+    std::function<void(Screen&)> change;
+    int first, last;  // the rows named, -1 for none
+  };
+  const std::vector<Case> cases = {
+      {"line", [](Screen& s) { s.drawLine(0, 30, 5, 20, 1); }, 20, 30},
+      {"box off the top", [](Screen& s) { s.drawBox(0, -5, 5, 3, 1); }, 0, 3},
+      {"filled box", [](Screen& s) { s.fillBox(0, 50, 319, 52, 1); }, 50, 52},
+      {"circle", [](Screen& s) { s.drawCircle(9, 100, 2, 1); }, 98, 102},
+      {"restore",
+       [](Screen& s) {
+         s.restoreRect(0, 7, SavedRect{1, 2, {7, 7}});
+       },
+       7, 8},
+      {"text in row 3", [](Screen& s) { s.setCursor(3, 1), s.printText("ab", false); }, 16, 23},
+      {"text scrolls", [](Screen& s) { s.setCursor(25, 1), s.printText("a", true); }, 0, 199},
+      {"palette", [](Screen& s) { s.setPaletteEntry(2, 63, 63, 63); }, 0, 199},
+      {"same palette", [](Screen& s) { s.setPaletteEntry(2, 0, 42, 0); }, -1, -1},
+      {"display start", [](Screen& s) { s.setDisplayStart(1); }, 0, 199},
+      {"a box off the screen", [](Screen& s) { s.fillBox(0, 300, 5, 400, 1); }, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto screen = newScreen();
+    const auto before = screen->version();
+    c.change(*screen);
+    const Screen::Rows rows = screen->shownRowsChangedSince(before);
+    for (int y = 0; y < Screen::kHeight; ++y) {
+      EXPECT_EQ(rows[static_cast<std::size_t>(y)], y >= c.first && y <= c.last) << "row " << y;
+    }
+    EXPECT_TRUE(screen->shownRowsChangedSince(screen->version()).none());
+  }
+}
+
+// With the display start moved on, a shown row takes its pixels from two rows of memory.
+TEST(ScreenVersion, ChangedRowsFollowTheDisplayStart) {
+  const auto screen = newScreen();
+  screen->setDisplayStart(10);  // 40 pixels on: shown row y is memory rows y and y + 1
+  const auto before = screen->version();
+  screen->fillBox(0, 60, 3, 60, 9);
+  const Screen::Rows rows = screen->shownRowsChangedSince(before);
+  EXPECT_TRUE(rows[59]);
+  EXPECT_TRUE(rows[60]);
+  EXPECT_EQ(rows.count(), 2u);
+}
+
 // --- Text dump --------------------------------------------------------------------------------
 
 std::vector<std::string> dumpRows(const Screen& screen) {

@@ -8,7 +8,9 @@
 namespace hoplark {
 
 HeadlessHost::HeadlessHost(HeadlessOptions options)
-    : options_(std::move(options)), player_(options_.script) {}
+    : options_(std::move(options)),
+      player_(options_.script),
+      idleLimit_(std::llround(options_.idleExitSeconds * 1e6)) {}
 
 void HeadlessHost::sync(MachinePort& machine, SyncPoint point) {
   player_.sync(machine, point);
@@ -17,8 +19,7 @@ void HeadlessHost::sync(MachinePort& machine, SyncPoint point) {
     return;
   }
   if (!keyWaitSince_) keyWaitSince_ = machine.now();
-  const auto limit = std::llround(options_.idleExitSeconds * 1e6);
-  if (machine.now() - *keyWaitSince_ >= limit) machine.endProgram(kExitIdleLimit);
+  if (machine.now() - *keyWaitSince_ >= idleLimit_) machine.endProgram(kExitIdleLimit);
 }
 
 std::int64_t HeadlessHost::deadline() const {

@@ -28,6 +28,7 @@ class HeadlessHost : public Host {
  private:
   HeadlessOptions options_;
   ScriptPlayer player_;
+  std::int64_t idleLimit_;  // in model microseconds
   std::optional<std::int64_t> keyWaitSince_;
 };
 

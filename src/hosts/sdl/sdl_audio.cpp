@@ -1,19 +1,31 @@
 #include "hosts/sdl/sdl_audio.h"
 
-#include <algorithm>
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <iostream>
 
 namespace hoplark {
 
 namespace {
 
-constexpr int kRate = 48000;
-constexpr std::int64_t kSamplesPerMs = kRate / 1000;
-// The queue holds the samples still ahead of real time and this lead besides; it may stray from
-// that by a few milliseconds before it is padded or trimmed.
-constexpr std::int64_t kLead = 28 * kSamplesPerMs;
-constexpr std::int64_t kShortBy = 8 * kSamplesPerMs;
-constexpr std::int64_t kLongBy = 7 * kSamplesPerMs;
-constexpr std::size_t kBatch = 4 * kSamplesPerMs;
+constexpr int kRate = SoundFeed::kRate;
+constexpr int kPeriod = 256;  // 5.3 ms
+
+extern "C" void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+// ALSA's library prints its own lines for a missing card before SDL can say why no device
+// opened; the game says that in one line of its own.
+void quietAlsa() {
+  void* alsa = dlopen("libasound.so.2", RTLD_LAZY | RTLD_NOLOAD);
+  if (!alsa) return;
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using SetHandler = int (*)(Handler);
+  if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) {
+    set(ignoreAlsaMessage);
+  }
+  dlclose(alsa);
+}
 
 }  // namespace
 
@@ -22,18 +34,23 @@ bool SdlAudio::open() {
     error_ = SDL_GetError();
     return false;
   }
+  quietAlsa();
   SDL_AudioSpec want{};
   want.freq = kRate;
   want.format = AUDIO_S16SYS;
   want.channels = 1;
-  want.samples = 256;  // about 5 ms in the device itself
+  want.samples = kPeriod;
+  want.callback = &SdlAudio::callback;
+  want.userdata = this;
   SDL_AudioSpec have{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
   if (device_ == 0) {
     error_ = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
+  period_ = have.samples;
+  feed_ = std::make_unique<SoundFeed>(period_);
   SDL_PauseAudioDevice(device_, 0);
   return true;
 }
@@ -42,39 +59,55 @@ SdlAudio::~SdlAudio() {
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  if (std::getenv("HOPLARK_REPORT")) {
+    std::cerr << "hoplark: " << soundFeedReport(feed_->stats(), period_, feed_->lead()) << "\n";
+  }
 }
 
-void SdlAudio::play(std::span<const std::int16_t> samples, std::int64_t ahead) {
+void SdlAudio::setClock(Clock::time_point real, std::int64_t model) {
   if (device_ == 0) return;
-  pending_.insert(pending_.end(), samples.begin(), samples.end());
-  if (pending_.size() >= kBatch) flush(ahead);
+  const std::lock_guard lock(mutex_);
+  anchorReal_ = real;
+  anchorModel_ = model;
+  clockSet_ = true;
 }
 
-void SdlAudio::flush(std::int64_t ahead) {
-  if (device_ == 0 || pending_.empty()) return;
-  const auto queued = static_cast<std::int64_t>(SDL_GetQueuedAudioSize(device_) / 2);
-  const auto total = queued + static_cast<std::int64_t>(pending_.size());
-  const std::int64_t wanted = std::max<std::int64_t>(0, kLead + ahead);
-  if (total < wanted - kShortBy) {
-    // The device ran ahead of the model: silence in front keeps it fed.
-    pending_.insert(pending_.begin(), static_cast<std::size_t>(wanted - total), 0);
-  } else if (total > wanted + kLongBy) {
-    // The model ran ahead of the device: the oldest of the new samples go.
-    const auto cut =
-        std::min<std::int64_t>(static_cast<std::int64_t>(pending_.size()), total - wanted);
-    pending_.erase(pending_.begin(), pending_.begin() + cut);
+void SdlAudio::play(std::span<const std::int16_t> samples) {
+  if (device_ == 0) return;
+  const std::lock_guard lock(mutex_);
+  feed_->push(samples, Clock::now());
+}
+
+void SdlAudio::playAhead(std::span<const std::int16_t> samples) {
+  if (device_ == 0) return;
+  const std::lock_guard lock(mutex_);
+  feed_->pushAhead(samples, Clock::now());
+}
+
+void SdlAudio::callback(void* self, Uint8* stream, int bytes) {
+  static_cast<SdlAudio*>(self)->fill(
+      {reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 2});
+}
+
+void SdlAudio::fill(std::span<std::int16_t> out) {
+  const std::lock_guard lock(mutex_);
+  const auto now = Clock::now();
+  if (!clockSet_) {
+    std::fill(out.begin(), out.end(), 0);
+    return;
   }
-  if (!pending_.empty()) {
-    SDL_QueueAudio(device_, pending_.data(),
-                   static_cast<Uint32>(pending_.size() * sizeof(std::int16_t)));
-  }
-  pending_.clear();
+  const auto micros =
+      anchorModel_ +
+      std::chrono::duration_cast<std::chrono::microseconds>(now - anchorReal_).count();
+  feed_->fill(out, micros * kRate / 1000000, Clock::now());
 }
 
 void SdlAudio::pause() {
   if (device_ == 0) return;
   SDL_PauseAudioDevice(device_, 1);
-  SDL_ClearQueuedAudio(device_);
+  const std::lock_guard lock(mutex_);
+  feed_->restart();
+  clockSet_ = false;
 }
 
 void SdlAudio::resume() {

@@ -1,40 +1,58 @@
 #pragma once
-// The audio device: the speaker's 48 kHz samples queued with a short lead over real time. The
-// host says how far the samples it hands over run ahead of real time; the queue is then padded
-// with silence or trimmed when the device's clock and the model's drift apart, so that the sound
-// neither lags the picture nor runs dry.
+// The audio device: the speaker's 48 kHz samples played from the device's own callback, each at
+// its place in model time mapped onto the real clock, a short lead (one device period of 256
+// frames, or what the device grants, and 3 ms) behind it. The sound neither lags the picture
+// nor drifts from it, whatever pace the device keeps.
+//
+// With HOPLARK_REPORT set in the environment (for measurements), the device's latency and
+// underruns are said in one line on stderr when it closes.
 
 #include <SDL.h>
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
-#include <vector>
+
+#include "app/sound_feed.h"
 
 namespace hoplark {
 
 class SdlAudio {
  public:
+  using Clock = std::chrono::steady_clock;
+
   // Opens the default device; false when there is none (the reason in error()).
   bool open();
   ~SdlAudio();
   bool isOpen() const { return device_ != 0; }
   const std::string& error() const { return error_; }
 
-  // Collects samples and hands them to the device in small batches. `ahead`: how many samples
-  // the last of them lies ahead of real time (negative when the model lags).
-  void play(std::span<const std::int16_t> samples, std::int64_t ahead);
-  // Hands over what is collected (before the host sleeps).
-  void flush(std::int64_t ahead);
+  // Where model time stands on the real clock: model time `model` (microseconds) at `real`.
+  void setClock(Clock::time_point real, std::int64_t model);
+  // The speaker's next samples, in order from model time 0, and those that follow them as its
+  // schedule stands.
+  void play(std::span<const std::int16_t> samples);
+  void playAhead(std::span<const std::int16_t> samples);
   // Stops the device and drops what it still had to play, so that no stale sound follows a
-  // pause; resume starts it again.
+  // pause; resume starts it again (after the clock is set anew).
   void pause();
   void resume();
 
  private:
+  static void callback(void* self, Uint8* stream, int bytes);
+  void fill(std::span<std::int16_t> out);
+
   SDL_AudioDeviceID device_ = 0;
-  std::vector<std::int16_t> pending_;
+  int period_ = 0;
   std::string error_;
+  std::mutex mutex_;  // the feed and the clock, shared with the device's thread
+  std::unique_ptr<SoundFeed> feed_;
+  bool clockSet_ = false;
+  Clock::time_point anchorReal_;
+  std::int64_t anchorModel_ = 0;
 };
 
 }  // namespace hoplark

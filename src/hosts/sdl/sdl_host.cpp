@@ -1,7 +1,10 @@
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <poll.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -15,6 +18,7 @@
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_video.h"
+#include "hosts/sdl/x11_window.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
 
@@ -29,9 +33,20 @@ using namespace std::chrono_literals;
 // ahead: its sleeps wake the moment a key arrives, and fewer of them keep an idle game idle.
 constexpr auto kAheadLimit = 2ms;
 constexpr auto kAheadLimitAtKeyWait = 10ms;
-constexpr auto kBehindLimit = 100ms;
+constexpr auto kBehindLimit = 250ms;
+// A picture due while the model runs later than about a frame is dropped: drawing it would only
+// make the model later still. The newest picture is shown at the first frame boundary on time.
+constexpr auto kLateForPicture = 15ms;
 constexpr auto kPumpInterval = 1ms;
+constexpr auto kPumpAnyway = 50ms;
 constexpr auto kWakeForEvents = 4ms;
+// With sound, the model keeps closer to real time at a key wait, since a tone the game starts
+// there sounds only when real time reaches it, and it wakes a little early from each sleep, so
+// that a late wake on a busy machine does not leave the device short of samples.
+constexpr std::int64_t kSoundSyncMicros = 4000;
+constexpr std::int64_t kSoundLookaheadMicros = 50000;
+constexpr auto kAheadLimitAtKeyWaitWithSound = 5ms;
+constexpr auto kWakeEarlyWithSound = 3ms;
 
 ScriptEvent eventAt(std::int64_t micros, ScriptEvent::Kind kind) {
   ScriptEvent event;
@@ -94,15 +109,24 @@ SdlHost::SdlHost(SdlHostOptions options)
       video_(std::make_unique<SdlVideo>()),
       audio_(std::make_unique<SdlAudio>()) {
   const WindowState window = scaledWindow(options_);
-  if (!video_->open(window.width, window.height, window.fullscreen, options_.aspect)) {
+  if (!video_->open(window.width, window.height, window.fullscreen, options_.aspect,
+                    options_.renderer)) {
     throw SdlHostError(std::string("cannot open the window (") + SDL_GetError() + ")");
   }
   video_->setTitle(options_.title);
   SDL_StartTextInput();
+  displayFd_ = x11ConnectionFd(video_->window());
   if (options_.sound && !audio_->open()) {
     std::cerr << "hoplark: no sound (" << audio_->error() << ")\n";
   }
   if (options_.script) player_.emplace(std::move(*options_.script));
+  // For measurements: which path draws the window.
+  if (std::getenv("HOPLARK_REPORT")) {
+    std::cerr << "hoplark: window drawn by "
+              << (video_->drawnByProcessor() ? "the processor (software)"
+                                             : "the graphics card (gpu)")
+              << "\n";
+  }
 }
 
 SdlHost::~SdlHost() = default;
@@ -115,71 +139,107 @@ WindowState SdlHost::windowState() const {
   return video_->state();
 }
 
+// With sound, busy stretches of the game reach the host every few model milliseconds too, so
+// that the model never runs far ahead of what the device plays.
 std::int64_t SdlHost::deadline() const {
-  return player_ ? player_->deadline() : kNever;
+  const std::int64_t script = player_ ? player_->deadline() : kNever;
+  if (!audio_->isOpen()) return script;
+  return std::min(script, lastSync_ + kSoundSyncMicros);
 }
 
 void SdlHost::present(MachinePort& machine) {
+  if (anchored_ && lateBy(machine) > kLateForPicture) {
+    pictureWaiting_ = true;
+    return;
+  }
+  pictureWaiting_ = false;
   video_->show(machine.screen());
+}
+
+// How far model time lags behind real time (negative when it runs ahead).
+SdlHost::Clock::duration SdlHost::lateBy(const MachinePort& machine) const {
+  return Clock::now() - (anchorReal_ + std::chrono::microseconds(machine.now() - anchorModel_));
+}
+
+// At each frame boundary, a picture dropped while the model was late is shown once it is not.
+void SdlHost::showWaitingPicture(MachinePort& machine) {
+  if (machine.nextFrameTime() == frameSeen_) return;
+  frameSeen_ = machine.nextFrameTime();
+  if (pictureWaiting_) present(machine);
 }
 
 void SdlHost::audio(std::span<const std::int16_t> samples) {
   if (options_.wav) options_.wav->append(samples);
-  samplesHeard_ += static_cast<std::int64_t>(samples.size());
-  audio_->play(samples, samplesAhead());
+  audio_->play(samples);
 }
 
-// How far the last sample heard lies ahead of real time, in samples. The speaker's samples
-// run from model time 0, one each 1/48000 s.
-std::int64_t SdlHost::samplesAhead() const {
-  if (!anchored_) return 0;
-  const std::int64_t modelMicros = samplesHeard_ * 1000000 / Speaker::kSampleRate;
-  const auto due = anchorReal_ + std::chrono::microseconds(modelMicros - anchorModel_);
-  const auto ahead = std::chrono::duration_cast<std::chrono::microseconds>(due - Clock::now());
-  return ahead.count() * Speaker::kSampleRate / 1000000;
+// Ahead of the model by more than the device's lead: a model late by that much still leaves no
+// gap, only a change it makes then comes late.
+std::int64_t SdlHost::soundLookahead() const {
+  return audio_->isOpen() ? kSoundLookaheadMicros : 0;
+}
+
+void SdlHost::audioAhead(std::span<const std::int16_t> samples) {
+  audio_->playAhead(samples);
+}
+
+void SdlHost::anchorAt(Clock::time_point real, std::int64_t model) {
+  anchorReal_ = real;
+  anchorModel_ = model;
+  audio_->setClock(real, model);
 }
 
 // --- Real time --------------------------------------------------------------------------------
 
 void SdlHost::sync(MachinePort& machine, SyncPoint point) {
   if (!anchored_) {
+    // The model's clock starts so that its first frame is due at once: the first picture is
+    // shown the moment it is drawn, not a frame later.
     anchored_ = true;
-    anchorReal_ = Clock::now();
-    anchorModel_ = machine.now();
+    anchorAt(Clock::now() - std::chrono::microseconds(machine.nextFrameTime() - machine.now()),
+             machine.now());
     noteState(machine, SDL_GetModState());
   }
+  lastSync_ = machine.now();
   // The window is asked for its events at most once a real millisecond: a key still reaches
   // the game within a millisecond, and a key wait polling every half millisecond of model time
   // does not keep the processor busy with the display connection.
   const auto now = Clock::now();
   bool keyArrived = false;
-  if (now - lastPump_ >= kPumpInterval) {
-    lastPump_ = now;
-    keyArrived = pumpEvents(machine);
+  if (now - lastLook_ >= kPumpInterval) {
+    lastLook_ = now;
+    if (eventsMayWait(now)) {
+      lastPump_ = now;
+      keyArrived = pumpEvents(machine);
+    }
   }
   restoreTitleWhenDue();
+  showWaitingPicture(machine);
   if (player_) player_->sync(machine, point);
   // A key that just arrived goes to the game at once; the pace is kept at the next sync.
   if (!keyArrived)
-    keepPace(machine, point == SyncPoint::KeyWait ? kAheadLimitAtKeyWait : kAheadLimit);
+    keepPace(machine, point != SyncPoint::KeyWait ? kAheadLimit
+                      : audio_->isOpen()          ? kAheadLimitAtKeyWaitWithSound
+                                                  : kAheadLimitAtKeyWait);
 }
 
 void SdlHost::keepPace(MachinePort& machine, Clock::duration aheadLimit) {
   const auto target = anchorReal_ + std::chrono::microseconds(machine.now() - anchorModel_);
   const auto now = Clock::now();
   if (now - target > kBehindLimit) {
-    // Far behind (a slow host, a dragged window, a sleeping laptop): no racing to catch up.
-    anchorReal_ = now;
-    anchorModel_ = machine.now();
+    // Far behind (a stalled process, a sleeping laptop): no racing to catch up. Shorter lags are
+    // made up by running the model flat out, dropping pictures meanwhile.
+    anchorAt(now, machine.now());
     return;
   }
   if (target - now <= aheadLimit) return;
-  audio_->flush(samplesAhead());
-  sleepUntil(machine, target);
+  sleepUntil(machine, audio_->isOpen() ? target - kWakeEarlyWithSound : target);
 }
 
 // Sleeps to the absolute target. A long sleep wakes for window events, and a key ends it early;
-// a short one (a key wait between two polls) is one plain sleep, the events taken after it.
+// a short one (a key wait between two polls) is one plain sleep, the events taken after it. On an
+// X server the sleep waits on the display connection itself: one call, and the events are read
+// only when some came.
 void SdlHost::sleepUntil(MachinePort& machine, Clock::time_point target) {
   for (;;) {
     const auto left = target - Clock::now();
@@ -188,24 +248,48 @@ void SdlHost::sleepUntil(MachinePort& machine, Clock::time_point target) {
       std::this_thread::sleep_until(target);
       return;
     }
-    const auto wholeMs = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-    SDL_Event event;
-    const int got = SDL_WaitEventTimeout(&event, static_cast<int>(wholeMs));
-    lastPump_ = Clock::now();
-    if (got == 1) {
-      bool key = handleEvent(machine, event);
-      key = pumpEvents(machine) || key;
-      if (key) return;
+    if (displayFd_) {
+      pollfd display{*displayFd_, POLLIN, 0};
+      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
+      const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+      const int ready = ppoll(&display, 1, &wait, nullptr);
+      if (ready == 0) return;
+      if (ready < 0 && errno != EINTR) displayFd_.reset();
+      lastPump_ = Clock::now();
+      if (ready > 0 && pumpEvents(machine)) return;
+      continue;
     }
+    // One wait for the whole time, to the millisecond above: the target is already a little
+    // early.
+    const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
+    SDL_Event event;
+    const int got = SDL_WaitEventTimeout(&event, static_cast<int>(ms));
+    lastPump_ = Clock::now();
+    if (got != 1) return;
+    bool key = handleEvent(machine, event);
+    key = pumpEvents(machine) || key;
+    if (key) return;
   }
 }
 
 // --- Events -----------------------------------------------------------------------------------
 
+// On an X server the events are read only when some wait: a look at the connection costs less
+// than a read. Now and then they are read anyway, for what SDL makes of its own (a quit on a
+// signal).
+bool SdlHost::eventsMayWait(Clock::time_point now) const {
+  if (!displayFd_ || now - lastPump_ >= kPumpAnyway) return true;
+  return x11EventsWaiting(video_->window()).value_or(true);
+}
+
 bool SdlHost::pumpEvents(MachinePort& machine) {
   bool key = false;
   SDL_Event event;
-  while (SDL_PollEvent(&event)) key = handleEvent(machine, event) || key;
+  // One read of the display connection for all the events waiting.
+  SDL_PumpEvents();
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+    key = handleEvent(machine, event) || key;
+  }
   noteState(machine, SDL_GetModState());
   return key;
 }

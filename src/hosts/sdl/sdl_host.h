@@ -18,7 +18,9 @@
 #include <string>
 #include <string_view>
 
+#include "app/key_script.h"
 #include "app/key_script_writer.h"
+#include "app/renderer_choice.h"
 #include "app/script_player.h"
 #include "hosts/sdl/window_state.h"
 #include "machine/host.h"
@@ -38,6 +40,7 @@ struct SdlHostOptions {
   int windowWidth = 0, windowHeight = 0;
   bool fullscreen = false;
   bool aspect = true;                   // each pixel 1.2 times as tall as wide
+  Renderer renderer = Renderer::Auto;   // the graphics card's textures or the processor's pass
   bool sound = true;                    // open an audio device
   std::optional<KeyScript> script;      // played into the live game
   KeyScriptWriter* recorder = nullptr;  // receives every key and every lock or shift change
@@ -69,6 +72,8 @@ class SdlHost : public Host {
   std::int64_t deadline() const override;
   void present(MachinePort& machine) override;
   void audio(std::span<const std::int16_t> samples) override;
+  std::int64_t soundLookahead() const override;
+  void audioAhead(std::span<const std::int16_t> samples) override;
   void showFatal(MachinePort& machine, std::string_view message) override;
 
  private:
@@ -98,7 +103,10 @@ class SdlHost : public Host {
   void waitEvent(SDL_Event& event);
 
   void keepPace(MachinePort& machine, Clock::duration aheadLimit);
-  std::int64_t samplesAhead() const;
+  Clock::duration lateBy(const MachinePort& machine) const;
+  void showWaitingPicture(MachinePort& machine);
+  // Model time `model` stands at real time `real`, for the pace and for the sound.
+  void anchorAt(Clock::time_point real, std::int64_t model);
   void sleepUntil(MachinePort& machine, Clock::time_point target);
 
   SdlHostOptions options_;
@@ -114,8 +122,12 @@ class SdlHost : public Host {
   int heldResumeKey_ = 0;
   std::optional<Clock::time_point> titleBackAt_;
 
-  Clock::time_point lastPump_;
-  std::int64_t samplesHeard_ = 0;
+  Clock::time_point lastPump_, lastLook_;
+  bool eventsMayWait(Clock::time_point now) const;
+  std::optional<int> displayFd_;  // the X server's connection, when the window is on one
+  bool pictureWaiting_ = false;   // a picture was dropped while the model ran late
+  std::int64_t frameSeen_ = 0;    // the next frame boundary at the last sync
+  std::int64_t lastSync_ = 0;     // model time at the last sync
   bool anchored_ = false;
   Clock::time_point anchorReal_;
   std::int64_t anchorModel_ = 0;

@@ -54,10 +54,10 @@ void SdlHost::pause(MachinePort& machine) {
   video_->setLabel("Paused");
   waitToGoOn(machine);
   video_->setLabel("");
-  audio_->resume();
   // Real time went on meanwhile: the count starts afresh, so the model does not race after it.
-  lastPump_ = anchorReal_ = Clock::now();
-  anchorModel_ = machine.now();
+  lastPump_ = Clock::now();
+  anchorAt(lastPump_, machine.now());
+  audio_->resume();
 }
 
 void SdlHost::waitToGoOn(MachinePort& machine) {

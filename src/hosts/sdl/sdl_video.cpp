@@ -1,8 +1,11 @@
 #include "hosts/sdl/sdl_video.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "hosts/sdl/picture_label.h"
+#include "hosts/sdl/surface_picture.h"
+#include "hosts/sdl/x11_window.h"
 
 namespace hoplark {
 
@@ -31,7 +34,9 @@ PictureLayout pictureLayout(int outputWidth, int outputHeight, bool aspect) {
   return layout;
 }
 
-bool SdlVideo::open(int width, int height, bool fullscreen, bool aspect) {
+SdlVideo::SdlVideo() = default;
+
+bool SdlVideo::open(int width, int height, bool fullscreen, bool aspect, Renderer renderer) {
   aspect_ = aspect;
   normalWidth_ = width;
   normalHeight_ = height;
@@ -41,15 +46,48 @@ bool SdlVideo::open(int width, int height, bool fullscreen, bool aspect) {
                              height, flags);
   if (!window_) return false;
   SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);
+  if (fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  if (openRenderer(renderer)) {
+    if (!makeFrameTexture()) return false;
+    followDisplay();
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderPresent(renderer_);
+    return true;
+  }
+  if (renderer == Renderer::Gpu) return false;
+  // The window's own surface in the X server's shared memory, not a texture behind it.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  surface_ = std::make_unique<SurfacePicture>(window_, aspect_);
+  if (!surface_->ok()) return false;
+  surface_->redraw(rgb_, false);
+  return true;
+}
+
+// An X server without direct rendering (a virtual or remote display) leaves OpenGL to the
+// processor: auto then takes the window's surface without loading OpenGL at all.
+bool SdlVideo::openRenderer(Renderer renderer) {
+  if (renderer == Renderer::Software) return false;
+  if (renderer == Renderer::Auto && x11DirectRendering(window_) == false) return false;
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, 0);
-  if (!renderer_ || !makeFrameTexture()) return false;
-  if (fullscreen) SDL_ShowCursor(SDL_DISABLE);
-  followDisplay();
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderPresent(renderer_);
-  return true;
+  if (!renderer_ || renderer == Renderer::Gpu) return renderer_ != nullptr;
+  SDL_RendererInfo info{};
+  bool processor = SDL_GetRendererInfo(renderer_, &info) != 0 ||
+                   (info.flags & SDL_RENDERER_ACCELERATED) == 0 ||
+                   std::strcmp(info.name, "software") == 0;
+  if (!processor && std::strncmp(info.name, "opengl", 6) == 0) {
+    // The renderer's context is current: its GL_RENDERER names who draws.
+    using GetString = const unsigned char* (*)(unsigned int);
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+    processor = name && hoplark::drawnByProcessor(reinterpret_cast<const char*>(name));
+  }
+  if (!processor) return true;
+  SDL_DestroyRenderer(renderer_);
+  renderer_ = nullptr;
+  return false;
 }
 
 SdlVideo::~SdlVideo() {
@@ -79,6 +117,19 @@ bool SdlVideo::fitScaledTexture(int multiple) {
 }
 
 void SdlVideo::show(const Screen& screen) {
+  if (surface_) {
+    Screen::Rows rows = shown_ ? screen.shownRowsChangedSince(shownVersion_) : Screen::Rows().set();
+    shownVersion_ = screen.version();
+    screen.renderRgbRows(rgb_, rows);
+    shown_ = true;
+    if (!label_.empty()) {
+      labelled_ = rgb_;
+      drawLabel(labelled_, label_);
+      rows.set();
+    }
+    surface_->show(label_.empty() ? rgb_ : labelled_, rows);
+    return;
+  }
   screen.renderRgb(rgb_);
   shown_ = true;
   upload();
@@ -86,6 +137,7 @@ void SdlVideo::show(const Screen& screen) {
 }
 
 void SdlVideo::upload() {
+  if (surface_) return;
   if (label_.empty()) {
     SDL_UpdateTexture(frame_, nullptr, rgb_.data(), kWidth * 4);
     return;
@@ -107,6 +159,14 @@ void SdlVideo::setTitle(const std::string& title) {
 }
 
 void SdlVideo::redraw() {
+  if (surface_) {
+    if (!label_.empty() && shown_) {
+      labelled_ = rgb_;
+      drawLabel(labelled_, label_);
+    }
+    surface_->redraw(label_.empty() ? rgb_ : labelled_, shown_);
+    return;
+  }
   int outputWidth = 0, outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return;
   const PictureLayout layout = pictureLayout(outputWidth, outputHeight, aspect_);
@@ -135,17 +195,43 @@ bool SdlVideo::fullscreen() const {
   return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
+void SdlVideo::realSize(int& width, int& height) const {
+  if (const std::optional<X11Size> real = x11WindowSize(window_)) {
+    width = real->width;
+    height = real->height;
+    return;
+  }
+  SDL_GetWindowSize(window_, &width, &height);
+}
+
 WindowState SdlVideo::state() const {
   WindowState state{normalWidth_, normalHeight_, fullscreen()};
-  if (!state.fullscreen) SDL_GetWindowSize(window_, &state.width, &state.height);
+  if (!state.fullscreen) realSize(state.width, state.height);
   return state;
 }
 
 void SdlVideo::noteSize() {
-  if (!fullscreen()) SDL_GetWindowSize(window_, &normalWidth_, &normalHeight_);
+  if (!fullscreen()) realSize(normalWidth_, normalHeight_);
+}
+
+void SdlVideo::followFullscreen(bool full) {
+  SDL_Rect place{};
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window_));
+  if (SDL_GetDisplayBounds(display, &place) != 0) return;
+  if (!full) {
+    place = {place.x + (place.w - normalWidth_) / 2, place.y + (place.h - normalHeight_) / 2,
+             normalWidth_, normalHeight_};
+  }
+  int width = 0, height = 0;
+  realSize(width, height);
+  if (width == place.w && height == place.h) return;
+  if (!x11MoveResize(window_, place)) return;
+  if (!full) SDL_SetWindowSize(window_, normalWidth_, normalHeight_);
+  SDL_PumpEvents();
 }
 
 void SdlVideo::followDisplay() {
+  if (!renderer_) return;  // the window's surface never waits for the display
   constexpr int kGameFrameRate = 70;
   SDL_DisplayMode mode{};
   const int display = SDL_GetWindowDisplayIndex(window_);
@@ -159,10 +245,12 @@ void SdlVideo::toggleFullscreen() {
   noteSize();
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   SDL_ShowCursor(full ? SDL_ENABLE : SDL_DISABLE);
+  followFullscreen(!full);
   redraw();
 }
 
 void SdlVideo::resetDevice() {
+  if (!renderer_) return;
   if (scaled_) SDL_DestroyTexture(scaled_);
   scaled_ = nullptr;
   scaledMultiple_ = 0;

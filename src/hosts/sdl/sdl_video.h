@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
+#include "app/renderer_choice.h"
 #include "hosts/sdl/window_state.h"
 #include "machine/screen.h"
 
@@ -21,12 +23,18 @@ struct PictureLayout {
 };
 PictureLayout pictureLayout(int outputWidth, int outputHeight, bool aspect);
 
+class SurfacePicture;
+
 class SdlVideo {
  public:
-  // Opens the window of this size in normal mode; false when it cannot (the reason in
-  // SDL_GetError).
-  bool open(int width, int height, bool fullscreen, bool aspect);
+  // Opens the window of this size in normal mode, drawn as chosen; false when it cannot (the
+  // reason in SDL_GetError).
+  bool open(int width, int height, bool fullscreen, bool aspect, Renderer renderer);
+  SdlVideo();
   ~SdlVideo();
+  SDL_Window* window() const { return window_; }
+  // Whether the processor draws the picture into the window's surface.
+  bool drawnByProcessor() const { return surface_ != nullptr; }
 
   // Takes the picture as shown and puts it on the window.
   void show(const Screen& screen);
@@ -47,17 +55,27 @@ class SdlVideo {
   void noteSize();
 
  private:
+  // The graphics card's renderer; false when there is none, or when auto finds that the
+  // processor draws its OpenGL.
+  bool openRenderer(Renderer renderer);
   bool makeFrameTexture();
   bool fitScaledTexture(int multiple);
   // Puts the picture, with the label if one is shown, into the frame texture.
   void upload();
   void drawPicture(const PictureLayout& layout);
   bool fullscreen() const;
+  // The window's size as the display has it, which SDL's own account may not match.
+  void realSize(int& width, int& height) const;
+  // Without a window manager a full-screen request changes nothing on the X server: the window
+  // is then sized to the display, or back to its normal size, by the host itself.
+  void followFullscreen(bool full);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* frame_ = nullptr;   // 320x200, nearest-neighbour
-  SDL_Texture* scaled_ = nullptr;  // a whole multiple of 320x200, filtered smoothly
+  SDL_Texture* frame_ = nullptr;             // 320x200, nearest-neighbour
+  SDL_Texture* scaled_ = nullptr;            // a whole multiple of 320x200, filtered smoothly
+  std::unique_ptr<SurfacePicture> surface_;  // the processor's path instead of the three above
+  std::uint64_t shownVersion_ = 0;
   int scaledMultiple_ = 0;
   bool aspect_ = true;
   bool shown_ = false;

@@ -1,0 +1,90 @@
+#include "hosts/sdl/surface_picture.h"
+
+namespace hoplark {
+
+SurfacePicture::SurfacePicture(SDL_Window* window, bool aspect)
+    : window_(window), aspect_(aspect) {}
+
+bool SurfacePicture::ok() {
+  bool resized = false;
+  return fit(resized) != nullptr;
+}
+
+SDL_Surface* SurfacePicture::fit(bool& resized) {
+  SDL_Surface* surface = SDL_GetWindowSurface(window_);
+  if (!surface) return nullptr;
+  resized = surface != surface_ || surface->w != width_ || surface->h != height_;
+  if (!resized) return surface;
+  surface_ = surface;
+  width_ = surface->w;
+  height_ = surface->h;
+  layout_ = pictureLayout(width_, height_, aspect_);
+  scaler_.emplace(layout_.place.w, layout_.place.h, layout_.multiple);
+  converted_.assign(static_cast<std::size_t>(layout_.place.w), 0);
+  return surface;
+}
+
+void SurfacePicture::show(std::span<const std::uint32_t> picture, const Screen::Rows& rows) {
+  bool resized = false;
+  SDL_Surface* surface = fit(resized);
+  if (!surface) return;
+  if (resized) {
+    redraw(picture, true);
+    return;
+  }
+  drawRows(surface, picture, rows, false);
+  if (!rects_.empty()) {
+    SDL_UpdateWindowSurfaceRects(window_, rects_.data(), static_cast<int>(rects_.size()));
+  }
+}
+
+void SurfacePicture::redraw(std::span<const std::uint32_t> picture, bool withPicture) {
+  bool resized = false;
+  SDL_Surface* surface = fit(resized);
+  if (!surface) return;
+  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  if (withPicture) drawRows(surface, picture, Screen::Rows().set(), true);
+  SDL_UpdateWindowSurface(window_);
+}
+
+// The window rows that show a changed picture row, drawn and gathered into runs to put out.
+void SurfacePicture::drawRows(SDL_Surface* surface, std::span<const std::uint32_t> picture,
+                              const Screen::Rows& rows, bool all) {
+  rects_.clear();
+  if (rows.none()) return;
+  const bool locked = SDL_MUSTLOCK(surface) != 0;
+  if (locked && SDL_LockSurface(surface) != 0) return;
+  const SDL_Rect& place = layout_.place;
+  for (int y = 0; y < place.h; ++y) {
+    if (!all && !scaler_->rowShows(y, rows)) continue;
+    scaler_->drawRow(y, picture, rowTarget(surface, y));
+    finishRow(surface, y);
+    if (!rects_.empty() && rects_.back().y + rects_.back().h == place.y + y) {
+      ++rects_.back().h;
+    } else {
+      rects_.push_back({place.x, place.y + y, place.w, 1});
+    }
+  }
+  if (locked) SDL_UnlockSurface(surface);
+}
+
+// Rows go straight into a surface of 0xRRGGBB pixels, through a row of their own into another.
+std::uint32_t* SurfacePicture::rowTarget(SDL_Surface* surface, int y) {
+  const Uint32 format = surface->format->format;
+  if (format != SDL_PIXELFORMAT_RGB888 && format != SDL_PIXELFORMAT_ARGB8888) {
+    return converted_.data();
+  }
+  auto* row = static_cast<std::uint8_t*>(surface->pixels) + (layout_.place.y + y) * surface->pitch;
+  return reinterpret_cast<std::uint32_t*>(row) + layout_.place.x;
+}
+
+void SurfacePicture::finishRow(SDL_Surface* surface, int y) {
+  const Uint32 format = surface->format->format;
+  if (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888) return;
+  auto* row = static_cast<std::uint8_t*>(surface->pixels) + (layout_.place.y + y) * surface->pitch +
+              layout_.place.x * surface->format->BytesPerPixel;
+  SDL_ConvertPixels(layout_.place.w, 1, SDL_PIXELFORMAT_RGB888, converted_.data(),
+                    layout_.place.w * 4, format, row, surface->pitch);
+}
+
+}  // namespace hoplark

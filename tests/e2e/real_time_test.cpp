@@ -1,0 +1,110 @@
+// A window run keeps to real time however busy the machine is: when a picture would be late the
+// host drops it, never the game's pace; and the sound comes within 20 ms of the game starting
+// it, without a gap.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/x_session.h"
+
+namespace hoplark {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using namespace hoplark::testing;
+
+// Keeps every core busy while it lives, for at most `longest`.
+class ProcessorHog {
+ public:
+  explicit ProcessorHog(std::chrono::seconds longest) {
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const auto until = std::chrono::steady_clock::now() + longest;
+    for (unsigned i = 0; i < cores; ++i) {
+      threads_.emplace_back([this, until] {
+        std::uint64_t n = 0;
+        while (!stop_.load(std::memory_order_relaxed)) {
+          for (int k = 0; k < 100000; ++k) n = n * 6364136223846793005ULL + 1442695040888963407ULL;
+          if (std::chrono::steady_clock::now() > until) break;
+        }
+        sink_.fetch_add(n, std::memory_order_relaxed);
+      });
+    }
+  }
+  ~ProcessorHog() {
+    stop_ = true;
+    for (std::thread& t : threads_) t.join();
+  }
+  ProcessorHog(const ProcessorHog&) = delete;
+  ProcessorHog& operator=(const ProcessorHog&) = delete;
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::atomic<std::uint64_t> sink_{0};
+  std::vector<std::thread> threads_;
+};
+
+// What the sound's own report says: its latencies and underruns.
+struct SoundReport {
+  double worstLatencyMs = -1;
+  int tones = 0;
+  long long underruns = -1;
+};
+
+SoundReport readSoundReport(const std::string& err) {
+  SoundReport report;
+  const std::size_t at = err.find("hoplark: sound: ");
+  if (at == std::string::npos) return report;
+  const std::string line = err.substr(at, err.find('\n', at) - at);
+  double low = 0, median = 0;
+  const std::size_t latency = line.find("latency ");
+  if (latency != std::string::npos) {
+    std::sscanf(line.c_str() + latency, "latency %lf/%lf/%lf ms (min/median/max of %d", &low,
+                &median, &report.worstLatencyMs, &report.tones);
+  }
+  // "..., N underruns in M calls, K late changes": the count before the word.
+  const std::size_t word = line.find(" underruns");
+  const std::size_t count = line.rfind(", ", word);
+  if (word != std::string::npos && count != std::string::npos)
+    std::sscanf(line.c_str() + count, ", %lld underruns", &report.underruns);
+  return report;
+}
+
+// Level 1 with the spark about, then out at 25 s of model time; the sound goes to SDL's disk
+// driver, which stands in for a sound card.
+TEST(RealTime, AWindowRunKeepsToRealTimeAndItsSoundWhileEveryCoreIsBusy) {
+  if (programPath().empty()) GTEST_SKIP() << "HOPLARK_BINARY is not set";
+  XSession x;
+  ASSERT_TRUE(x.ok()) << x.error();
+  const fs::path folder = testFolder();
+  writeFile(folder / "play.keys", "idle Space\nidle Space\nidle \"5\"\nidle Enter\n@25 quit\n");
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", (folder / "device.raw").c_str(), 1);
+  setenv("HOPLARK_REPORT", "1", 1);
+  ProcessorHog hog(40s);
+  const auto start = std::chrono::steady_clock::now();
+  Process program = x.start({"--seed", "3", "--input", "play.keys"}, folder);
+  const std::optional<int> status = program.wait(60s);
+  const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_EQ(status, 0) << program.err();
+  EXPECT_GE(took, 25.0) << "model time ran ahead of real time";
+  EXPECT_LE(took, 25.5) << "the game ran " << (took / 25 - 1) * 100 << "% slow";
+
+  const SoundReport sound = readSoundReport(program.err());
+  EXPECT_GT(sound.tones, 10) << program.err();
+  EXPECT_LE(sound.worstLatencyMs, 20.0) << program.err();
+  EXPECT_EQ(sound.underruns, 0) << program.err();
+}
+
+}  // namespace
+}  // namespace hoplark
