@@ -103,6 +103,35 @@ constexpr auto kKnown = std::to_array<KnownSetting>({
      readYesOrNo<&Settings::speakerFilter>, writeYesOrNo<&Settings::speakerFilter>},
 });
 
+// A line of [keys]: an action's name and its keys. Nothing when it binds, else what is wrong.
+std::optional<std::string> readBinding(std::string_view name, std::string_view value,
+                                       std::vector<KeyOverride>& bindings) {
+  const auto row =
+      std::ranges::find_if(keyRows(), [&](const KeyRow& r) { return r.name == lowerCase(name); });
+  if (row == keyRows().end()) return quoted(name) + " is not an action of [keys]";
+  KeyOverride binding{row->action, {}};
+  for (std::string_view rest = value; !rest.empty();) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view keyName = trimmed(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? "" : rest.substr(comma + 1);
+    if (keyName.empty() && comma == std::string_view::npos) break;
+    const std::optional<KeyChord> chord = parseKeyChord(keyName);
+    if (!chord) return std::string(row->name) + ": " + quoted(keyName) + " is not a key name";
+    binding.keys.push_back(*chord);
+  }
+  std::erase_if(bindings, [&](const KeyOverride& b) { return b.action == binding.action; });
+  bindings.push_back(std::move(binding));
+  return std::nullopt;
+}
+
+bool isSection(std::string_view body) {
+  return !body.empty() && body.front() == '[' && body.back() == ']';
+}
+
+bool isKeysSection(std::string_view body) {
+  return isSection(body) && lowerCase(trimmed(body.substr(1, body.size() - 2))) == "keys";
+}
+
 const KnownSetting* findKnown(std::string_view name) {
   const std::string lower = lowerCase(name);
   for (const KnownSetting& known : kKnown) {
@@ -146,7 +175,7 @@ Line classify(std::string_view text) {
     return line;
   }
   if (body.empty() || body[0] == '#' || body[0] == ';') return line;
-  if (body.front() == '[' && body.back() == ']') return line;
+  if (isSection(body)) return line;
   const std::size_t equals = body.find('=');
   const std::string_view name = trimmed(body.substr(0, equals));
   if (equals == std::string_view::npos || !isName(name)) {
@@ -197,10 +226,19 @@ SettingsRead parseSettings(std::string_view text) {
     return read;
   }
   const std::vector<std::string_view> lines = splitLines(text);
+  bool inKeys = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     Line line = classify(lines[i]);
     const int number = static_cast<int>(i + 1);
-    if (line.kind == Line::Kind::Fault) {
+    const std::string_view body = trimmed(lines[i]);
+    if (isSection(body)) inKeys = isKeysSection(body);
+    const std::size_t equals = body.find('=');
+    if (inKeys && line.kind != Line::Kind::Fault && equals != std::string_view::npos) {
+      if (auto fault = readBinding(trimmed(body.substr(0, equals)),
+                                   trimmed(body.substr(equals + 1)), read.settings.keyBindings)) {
+        read.faults.push_back({number, std::move(*fault)});
+      }
+    } else if (line.kind == Line::Kind::Fault) {
       read.faults.push_back({number, std::move(line.fault)});
     } else if (line.kind == Line::Kind::Known) {
       if (const auto expected = line.known->read(read.settings, line.value)) {
@@ -215,9 +253,11 @@ SettingsRead parseSettings(std::string_view text) {
 std::string settingsText(const Settings& settings, std::string_view previous) {
   if (previous.size() > kLargestSettingsFile) previous = {};
   std::string text;
+  std::optional<std::size_t> keysSection;
   std::array<bool, kKnown.size()> written{};
   for (std::string_view original : splitLines(previous)) {
     const Line line = classify(original);
+    if (!keysSection && isKeysSection(trimmed(original))) keysSection = text.size();
     if (line.kind == Line::Kind::Fault) continue;
     if (line.kind == Line::Kind::Kept) {
       text += std::string(original) + "\n";
@@ -227,10 +267,11 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
     written[static_cast<std::size_t>(line.known - kKnown.data())] = true;
   }
   if (text.find_first_not_of(" \t\n") == std::string::npos) return freshText(settings);
+  std::string lacked;
   for (std::size_t i = 0; i < kKnown.size(); ++i) {
-    if (!written[i]) text += knownLine(kKnown[i], settings) + "\n";
+    if (!written[i]) lacked += knownLine(kKnown[i], settings) + "\n";
   }
-  return text;
+  return text.insert(keysSection.value_or(text.size()), lacked);
 }
 
 std::string faultMessage(const std::string& file, const std::vector<SettingsFault>& faults) {

@@ -9,9 +9,13 @@
 //   keys = modern         (modern or classic)
 //   speaker_filter = yes  (the PC speaker's sound: yes or no)
 //
-// Names and words are read in any case. Lines in [brackets] and settings of other names are kept
-// as they stand; a line that is none of these, or a value that cannot be read, is a fault whose
-// setting keeps its default. Everything here is pure: app/ reads the environment and the file.
+//   [keys]                (the player's keys for actions, after the settings above)
+//   walk_left = A, Left   (key names, "," between them; no names unbinds the action)
+//
+// Names and words are read in any case. Lines in [brackets], settings of other names and the
+// lines of [keys] are kept as they stand (the program never writes a binding); a line that is
+// none of these, or a value that cannot be read, is a fault whose setting keeps its default.
+// Everything here is pure: app/ reads the environment and the file.
 
 #include <cstddef>
 #include <filesystem>
@@ -20,6 +24,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/key_bindings.h"
 #include "app/options.h"
 
 namespace hoplark {
@@ -31,6 +36,8 @@ struct Settings {
   int volume = 100;
   bool classicKeys = false;
   bool speakerFilter = true;
+  // The actions of [keys], each with the keys the player named, in the order of the file.
+  std::vector<KeyOverride> keyBindings;
   bool operator==(const Settings&) const = default;
 };
 
@@ -53,7 +60,8 @@ SettingsRead parseSettings(std::string_view text);
 
 // The text of the file for these settings. Given the file's previous text, it keeps that text's
 // comments, sections, other settings and order, writes the known settings where they stood,
-// drops the lines that were faults and adds the settings it lacked at the end.
+// drops the lines that were faults and adds the settings it lacked at the end, or before [keys]
+// when the file has that section (so that they stay outside it).
 std::string settingsText(const Settings& settings, std::string_view previous = {});
 
 // The one line that tells the player about a damaged file, naming the first fault.

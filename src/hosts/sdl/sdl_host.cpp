@@ -10,6 +10,7 @@
 
 #include "app/wav_file.h"
 #include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_gamepad.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_video.h"
 #include "machine/machine_port.h"
@@ -81,7 +82,8 @@ SdlHost::SdlHost(SdlHostOptions options)
     : options_(std::move(options)),
       session_(std::make_unique<Session>()),
       video_(std::make_unique<SdlVideo>()),
-      audio_(std::make_unique<SdlAudio>()) {
+      audio_(std::make_unique<SdlAudio>()),
+      pads_(std::make_unique<SdlGamepads>()) {
   const WindowState window = scaledWindow(options_);
   if (!video_->open(window.width, window.height, window.fullscreen, options_.aspect)) {
     throw SdlHostError(std::string("cannot open the window (") + SDL_GetError() + ")");
@@ -177,7 +179,10 @@ void SdlHost::sleepUntil(MachinePort& machine, Clock::time_point target) {
       std::this_thread::sleep_until(target);
       return;
     }
-    const auto wholeMs = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+    auto wholeMs = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
+    if (const auto repeat = pads_->nextRepeat()) {
+      wholeMs = std::clamp<std::int64_t>(*repeat - padClock(), 0, wholeMs);
+    }
     SDL_Event event;
     const int got = SDL_WaitEventTimeout(&event, static_cast<int>(wholeMs));
     lastPump_ = Clock::now();
@@ -196,6 +201,9 @@ bool SdlHost::pumpEvents(MachinePort& machine) {
   SDL_Event event;
   while (SDL_PollEvent(&event)) key = handleEvent(machine, event) || key;
   noteState(machine, SDL_GetModState());
+  if (const std::optional<PadCommand> repeat = pads_->repeat(padClock())) {
+    key = runPadCommand(machine, *repeat) || key;
+  }
   return key;
 }
 
@@ -228,6 +236,9 @@ bool SdlHost::redrawEvent(const SDL_Event& event) {
 
 bool SdlHost::handleEvent(MachinePort& machine, const SDL_Event& event) {
   if (redrawEvent(event)) return false;
+  if (std::optional<PadCommand> command; pads_->handles(event, padClock(), command)) {
+    return command && runPadCommand(machine, *command);
+  }
   switch (event.type) {
     case SDL_QUIT:
       windowClosed(machine);
@@ -254,9 +265,13 @@ bool SdlHost::handleKeyDown(MachinePort& machine, const SDL_Event& event) {
   dropText_ = event.key.repeat && sym.scancode == heldResumeKey_;
   if (dropText_) return false;
   noteState(machine, sym.mod);
-  if (windowKey(machine, event)) return false;
-  if (sym.scancode == SDL_SCANCODE_PAUSE) {
-    if (!event.key.repeat) pause(machine);
+  const KeyUse use = options_.bindings.use(chordFor(sym), machine.readingLine());
+  if (use.kind != KeyUse::Kind::AsTyped) {
+    // The key stands for an action or for nothing: what it types goes no further.
+    dropText_ = true;
+    if (use.kind == KeyUse::Kind::Nothing) return false;
+    if (keyRow(use.action).place == KeyPlace::Game) return deliverAction(machine, use.action);
+    if (!event.key.repeat) windowAction(machine, use.action);
     return false;
   }
   const std::optional<PcKey> key = pcKeyFor(sym);
@@ -266,17 +281,32 @@ bool SdlHost::handleKeyDown(MachinePort& machine, const SDL_Event& event) {
 }
 
 bool SdlHost::windowKey(MachinePort& machine, const SDL_Event& event) {
-  const SDL_Keysym& sym = event.key.keysym;
-  const bool enter = sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER;
-  if ((enter && (sym.mod & KMOD_ALT)) || sym.scancode == SDL_SCANCODE_F11) {
-    if (!event.key.repeat) video_->toggleFullscreen();
-    return true;
+  const KeyUse use = options_.bindings.use(chordFor(event.key.keysym), machine.readingLine());
+  if (use.kind != KeyUse::Kind::Action ||
+      (use.action != KeyAction::FullScreen && use.action != KeyAction::SaveScreenshot)) {
+    return false;
   }
-  if (sym.scancode == SDL_SCANCODE_F12) {
-    if (!event.key.repeat) saveShownPicture(machine);
-    return true;
+  if (!event.key.repeat) windowAction(machine, use.action);
+  return true;
+}
+
+void SdlHost::windowAction(MachinePort& machine, KeyAction action) {
+  switch (action) {
+    case KeyAction::FullScreen:
+      video_->toggleFullscreen();
+      break;
+    case KeyAction::SaveScreenshot:
+      saveShownPicture(machine);
+      break;
+    case KeyAction::Pause:
+      pause(machine);
+      break;
+    case KeyAction::KeyHelp:
+      showKeyHelp(machine);
+      break;
+    default:
+      break;
   }
-  return false;
 }
 
 bool SdlHost::handleText(MachinePort& machine, const char* text) {
@@ -320,8 +350,36 @@ bool SdlHost::deliver(MachinePort& machine, const PcKey& key) {
   return true;
 }
 
+bool SdlHost::deliverAction(MachinePort& machine, KeyAction action, bool throughTrap) {
+  const ShiftState held = state_;
+  if (throughTrap && !held.numLock) {
+    ShiftState on = held;
+    on.numLock = true;
+    takeState(machine, on);
+  }
+  const bool delivered = deliver(machine, actionKey(action));
+  takeState(machine, held);
+  return delivered;
+}
+
+bool SdlHost::runPadCommand(MachinePort& machine, const PadCommand& command) {
+  switch (command.kind) {
+    case PadCommand::Kind::Press:
+      return deliverAction(machine, command.action);
+    case PadCommand::Kind::Leave:
+      return deliverAction(machine, KeyAction::Quit, true);
+    case PadCommand::Kind::Pause:
+      pause(machine);
+      return false;
+  }
+  return false;
+}
+
 void SdlHost::noteState(MachinePort& machine, std::uint16_t modifiers) {
-  const ShiftState now = shiftStateFor(modifiers);
+  takeState(machine, shiftStateFor(modifiers));
+}
+
+void SdlHost::takeState(MachinePort& machine, const ShiftState& now) {
   if (now == state_) return;
   if (options_.recorder) {
     const auto lock = [&](bool was, bool is, Lock which) {
