@@ -61,7 +61,8 @@ PcKey actionKey(KeyAction action) {
 KeyBindings::KeyBindings(bool classicKeys, std::span<const KeyOverride> overrides)
     : base_(kActions) {
   for (const KeyRow& row : keyRows()) {
-    for (const std::string_view name : splitKeyNames(keyNames(row, classicKeys))) {
+    const std::string names = keyNames(row, classicKeys);
+    for (const std::string_view name : splitKeyNames(names)) {
       if (const std::optional<KeyChord> chord = parseKeyChord(name)) {
         base_[indexOf(row.action)].push_back(*chord);
       }
