@@ -25,7 +25,7 @@ std::string keyHelpText(const KeyBindings& bindings) {
     std::ranges::replace(action, '_', ' ');
     text += columns(action, 12, bindings.namesOf(row.action));
   }
-  text += "Gamepad\n";
+  text += "\nGamepad:\n";
   for (const PadRow& row : padRows()) text += columns(std::string(row.buttons), 18, row.does);
   text.pop_back();
   return text;
