@@ -213,7 +213,9 @@ std::string freshText(const Settings& settings) {
   for (const KnownSetting& known : kKnown) {
     text += "\n# " + std::string(known.comment) + "\n" + knownLine(known, settings) + "\n";
   }
-  return text;
+  return text +
+         "\n# Keys of your own go in a section [keys] after these settings, one action a line\n"
+         "# with its keys: walk_left = A, Left (man hoplark lists the actions and key names).\n";
 }
 
 }  // namespace
