@@ -180,14 +180,14 @@ void SdlHost::sleepUntil(MachinePort& machine, Clock::time_point target) {
       return;
     }
     auto wholeMs = std::chrono::duration_cast<std::chrono::milliseconds>(left).count();
-    if (const auto repeat = pads_->nextRepeat()) {
-      wholeMs = std::clamp<std::int64_t>(*repeat - padClock(), 0, wholeMs);
-    }
+    // A gamepad's held press wakes the sleep for its repeat, which the pump then delivers.
+    const std::optional<std::int64_t> repeat = pads_->nextRepeat();
+    if (repeat) wholeMs = std::clamp<std::int64_t>(*repeat - padClock(), 0, wholeMs);
     SDL_Event event;
     const int got = SDL_WaitEventTimeout(&event, static_cast<int>(wholeMs));
     lastPump_ = Clock::now();
-    if (got == 1) {
-      bool key = handleEvent(machine, event);
+    if (got == 1 || repeat) {
+      bool key = got == 1 && handleEvent(machine, event);
       key = pumpEvents(machine) || key;
       if (key) return;
     }
