@@ -12,10 +12,10 @@ constexpr std::size_t indexOf(KeyAction action) {
 
 constexpr std::size_t kActions = indexOf(KeyAction::KeyHelp) + 1;
 
-// The action a chord is bound to: the chord itself, else the key without Alt and Ctrl, so that a
-// key bound alone works whatever is held with it.
+// The action a chord is bound to: the chord itself, else (unless told not to) the key without Alt
+// and Ctrl, so that a key bound alone works whatever is held with it.
 std::optional<KeyAction> lookUp(const std::vector<std::vector<KeyChord>>& table,
-                                const KeyChord& pressed) {
+                                const KeyChord& pressed, bool withoutModifiers = true) {
   const auto find = [&](const KeyChord& chord) -> std::optional<KeyAction> {
     for (std::size_t i = 0; i < table.size(); ++i) {
       if (std::ranges::find(table[i], chord) != table[i].end()) return static_cast<KeyAction>(i);
@@ -23,7 +23,7 @@ std::optional<KeyAction> lookUp(const std::vector<std::vector<KeyChord>>& table,
     return std::nullopt;
   };
   if (auto action = find(pressed)) return action;
-  if (pressed.alt || pressed.ctrl) return find(KeyChord{pressed.key});
+  if (withoutModifiers && (pressed.alt || pressed.ctrl)) return find(KeyChord{pressed.key});
   return std::nullopt;
 }
 
@@ -91,7 +91,12 @@ std::string KeyBindings::namesOf(KeyAction action) const {
 }
 
 KeyUse KeyBindings::use(const KeyChord& pressed, bool readingLine) const {
-  if (readingLine && !pressed.alt && !pressed.ctrl && typesInLineInput(pressed.key)) return {};
+  // A key that types, types in line input: with Alt or Ctrl (AltGr, say) too, unless that very
+  // chord is bound.
+  if (readingLine && typesInLineInput(pressed.key) &&
+      ((!pressed.alt && !pressed.ctrl) || !lookUp(bound_, pressed, false))) {
+    return {};
+  }
   const std::optional<KeyAction> bound = lookUp(bound_, pressed);
   const std::optional<KeyAction> base = lookUp(base_, pressed);
   if (bound && keyRow(*bound).place == KeyPlace::Window) return {KeyUse::Kind::Action, *bound};

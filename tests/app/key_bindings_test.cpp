@@ -91,7 +91,9 @@ TEST(KeyBindings, BoundKeysGiveTheirActionsKeysOutsideLineInputOnly) {
                  {"P", true, kAsTyped},  // a key that types types in line input
                  {"Pause", false, nothing(Pause)},
                  {"Pause", true, kAsTyped},
-                 {"Ctrl+H", true, action(KeyHelp)},  // a chord is no typing
+                 {"Ctrl+H", true, action(KeyHelp)},  // a chord bound is no typing
+                 {"Ctrl+Alt+P", true, kAsTyped},     // AltGr with a key types its character
+                 {"Ctrl+Alt+P", false, action(Pause)},
                  {"H", false, kAsTyped},
                  {"F1", false, nothing(KeyHelp)},
                  {"F11", false, nothing(FullScreen)},
