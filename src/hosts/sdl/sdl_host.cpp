@@ -365,7 +365,8 @@ bool SdlHost::deliverAction(MachinePort& machine, KeyAction action, bool through
 bool SdlHost::runPadCommand(MachinePort& machine, const PadCommand& command) {
   switch (command.kind) {
     case PadCommand::Kind::Press:
-      return deliverAction(machine, command.action);
+      // Line input reads what is typed: a gamepad types nothing there.
+      return !machine.readingLine() && deliverAction(machine, command.action);
     case PadCommand::Kind::Leave:
       return deliverAction(machine, KeyAction::Quit, true);
     case PadCommand::Kind::Pause:

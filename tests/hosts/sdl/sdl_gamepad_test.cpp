@@ -202,5 +202,26 @@ TEST(SdlGamepad, StartPausesUntilAnyButton) {
   EXPECT_EQ(window.recording().find(" Esc"), std::string::npos);
 }
 
+// Line input (the speed, a name) reads what is typed: the pad types nothing there.
+TEST(SdlGamepad, LineInputTakesNothingFromThePad) {
+  testing::XSession x;
+  ASSERT_TRUE(x.ok()) << x.error();
+  PadWindow window;
+  window.plugIn();
+  std::thread player([&] {
+    window.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, true);
+    std::this_thread::sleep_for(Gamepad::kRepeatDelayMs * 1ms + 200ms);  // held, it would repeat
+    window.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, false);
+    SDL_Event enter{};
+    enter.type = SDL_KEYDOWN;
+    enter.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    SDL_PushEvent(&enter);
+  });
+  const std::string line = window.machine().readText("");
+  player.join();
+  EXPECT_EQ(line, "");
+  EXPECT_EQ(window.tap(SDL_CONTROLLER_BUTTON_DPAD_LEFT), "4") << "outside line input it plays";
+}
+
 }  // namespace
 }  // namespace hoplark
