@@ -112,7 +112,8 @@ std::string manualKeys() {
   text +=
       ".PP\nAny gamepad the window sees through SDL's game controller support works, also one "
       "plugged in while the game runs. Its presses reach the game as the keys they stand "
-      "for, and are recorded so: a replay needs no gamepad.\n";
+      "for, and are recorded so: a replay needs no gamepad. In line input (the speed, a name) "
+      "it types nothing.\n";
   return text;
 }
 
