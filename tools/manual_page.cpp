@@ -3,6 +3,7 @@
 #include <cctype>
 #include <stdexcept>
 
+#include "app/gamepad.h"
 #include "app/key_table.h"
 #include "app/options.h"
 
@@ -94,11 +95,25 @@ std::string manualKeys() {
     for (const KeyRow& row : keyRows()) {
       if (row.place != place) continue;
       text += first ? ".TP 24\n" : ".TP\n";
-      text += boldNames(keyNames(row, false)) + "\n" + manualText(row.manual) + "\n";
+      text += boldNames(listedKeyNames(row)) + "\n" + manualText(row.manual) + "\n";
       first = false;
     }
     text += ".PP\n" + manualText(keyPlaceNote(place)) + "\n";
   }
+  text += ".SS With a gamepad\n";
+  bool first = true;
+  for (const PadRow& row : padRows()) {
+    text += first ? ".TP 24\n" : ".TP\n";
+    std::string help(row.help);
+    help.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(help.front())));
+    text += ".B " + macroArgument(row.buttons) + "\n" + manualText(help + ".") + "\n";
+    first = false;
+  }
+  text +=
+      ".PP\nAny gamepad the window sees through SDL's game controller support works, also one "
+      "plugged in while the game runs. Its presses reach the game as the keys they stand "
+      "for, and are recorded so: a replay needs no gamepad. In line input (the speed, a name) "
+      "it types nothing.\n";
   return text;
 }
 

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/gamepad.h"
 #include "app/key_table.h"
 #include "app/time_of_day.h"
 
@@ -277,10 +278,13 @@ std::string keysHelp() {
     title.front() = static_cast<char>(std::tolower(static_cast<unsigned char>(title.front())));
     text += "\nKeys " + title + ":\n";
     for (const KeyRow& row : keyRows()) {
-      if (row.place == place) text += helpLine("  " + keyNames(row, false), row.help);
+      if (row.place == place) text += helpLine("  " + listedKeyNames(row), row.help);
     }
     text += "  " + std::string(keyPlaceNote(place)) + "\n";
   }
+  text += "\nWith a gamepad:\n";
+  for (const PadRow& row : padRows()) text += helpLine("  " + std::string(row.buttons), row.help);
+  text += "  " + std::string(kKeysFileNote) + "\n";
   return text;
 }
 

@@ -110,6 +110,35 @@ constexpr auto kKnown = std::to_array<KnownSetting>({
      [](const Settings& s) { return std::string(rendererName(s.renderer)); }},
 });
 
+// A line of [keys]: an action's name and its keys. Nothing when it binds, else what is wrong.
+std::optional<std::string> readBinding(std::string_view name, std::string_view value,
+                                       std::vector<KeyOverride>& bindings) {
+  const auto row =
+      std::ranges::find_if(keyRows(), [&](const KeyRow& r) { return r.name == lowerCase(name); });
+  if (row == keyRows().end()) return quoted(name) + " is not an action of [keys]";
+  KeyOverride binding{row->action, {}};
+  for (std::string_view rest = value; !rest.empty();) {
+    const std::size_t comma = rest.find(',');
+    const std::string_view keyName = trimmed(rest.substr(0, comma));
+    rest = comma == std::string_view::npos ? "" : rest.substr(comma + 1);
+    if (keyName.empty() && comma == std::string_view::npos) break;
+    const std::optional<KeyChord> chord = parseKeyChord(keyName);
+    if (!chord) return std::string(row->name) + ": " + quoted(keyName) + " is not a key name";
+    binding.keys.push_back(*chord);
+  }
+  std::erase_if(bindings, [&](const KeyOverride& b) { return b.action == binding.action; });
+  bindings.push_back(std::move(binding));
+  return std::nullopt;
+}
+
+bool isSection(std::string_view body) {
+  return !body.empty() && body.front() == '[' && body.back() == ']';
+}
+
+bool isKeysSection(std::string_view body) {
+  return isSection(body) && lowerCase(trimmed(body.substr(1, body.size() - 2))) == "keys";
+}
+
 const KnownSetting* findKnown(std::string_view name) {
   const std::string lower = lowerCase(name);
   for (const KnownSetting& known : kKnown) {
@@ -148,7 +177,7 @@ Line classify(std::string_view text) {
   Line line;
   const std::string_view body = trimmed(text);
   if (body.empty() || body[0] == '#' || body[0] == ';') return line;
-  if (body.front() == '[' && body.back() == ']') return line;
+  if (isSection(body)) return line;
   const std::size_t equals = body.find('=');
   const std::string_view name = trimmed(body.substr(0, equals));
   if (equals == std::string_view::npos || !isName(name)) {
@@ -209,7 +238,9 @@ std::string freshText(const Settings& settings) {
   for (const KnownSetting& known : kKnown) {
     text += "\n# " + std::string(known.comment) + "\n" + knownLine(known, settings) + "\n";
   }
-  return text;
+  return text +
+         "\n# Keys of your own go in a section [keys] after these settings, one action a line\n"
+         "# with its keys: walk_left = A, Left (man hoplark lists the actions and key names).\n";
 }
 
 }  // namespace
@@ -223,9 +254,20 @@ SettingsRead parseSettings(std::string_view text) {
     read.faults.push_back({0, std::move(*why)});
     return read;
   }
+  bool inKeys = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (std::optional<std::string> fault = lineFault(classify(lines[i]), read.settings)) {
-      read.faults.push_back({static_cast<int>(i + 1), std::move(*fault)});
+    const Line line = classify(lines[i]);
+    const int number = static_cast<int>(i + 1);
+    const std::string_view body = trimmed(lines[i]);
+    if (isSection(body)) inKeys = isKeysSection(body);
+    const std::size_t equals = body.find('=');
+    if (inKeys && line.kind != Line::Kind::Fault && equals != std::string_view::npos) {
+      if (auto fault = readBinding(trimmed(body.substr(0, equals)),
+                                   trimmed(body.substr(equals + 1)), read.settings.keyBindings)) {
+        read.faults.push_back({number, std::move(*fault)});
+      }
+    } else if (std::optional<std::string> fault = lineFault(line, read.settings)) {
+      read.faults.push_back({number, std::move(*fault)});
     }
   }
   return read;
@@ -237,9 +279,19 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
                                             : splitLines(previous);
   if (notSettings(previous, lines)) lines.clear();
   std::string text;
+  std::optional<std::size_t> keysSection;
   std::array<bool, kKnown.size()> written{};
+  bool inKeys = false;
   for (std::string_view original : lines) {
     const Line line = classify(original);
+    const std::string_view body = trimmed(original);
+    if (isSection(body)) inKeys = isKeysSection(body);
+    if (!keysSection && inKeys) keysSection = text.size();
+    // The player's keys stand as written: the program never writes a binding.
+    if (inKeys && line.kind != Line::Kind::Fault) {
+      text += std::string(original) + "\n";
+      continue;
+    }
     Settings unused;
     if (const std::optional<std::string> fault = lineFault(line, unused)) {
       text += std::string(kLeftOut) + *fault + "\n# " + std::string(original) + "\n";
@@ -250,10 +302,11 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
     written[static_cast<std::size_t>(line.known - kKnown.data())] = true;
   }
   if (text.find_first_not_of(" \t\n") == std::string::npos) return freshText(settings);
+  std::string lacked;
   for (std::size_t i = 0; i < kKnown.size(); ++i) {
-    if (!written[i]) text += knownLine(kKnown[i], settings) + "\n";
+    if (!written[i]) lacked += knownLine(kKnown[i], settings) + "\n";
   }
-  return text;
+  return text.insert(keysSection.value_or(text.size()), lacked);
 }
 
 std::string faultMessage(const std::string& file, const std::vector<SettingsFault>& faults) {

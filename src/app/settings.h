@@ -10,11 +10,14 @@
 //   speaker_filter = yes  (the PC speaker's sound: yes or no)
 //   renderer = auto       (auto, gpu or software)
 //
-// Names and words are read in any case. Lines in [brackets] and settings of other names are kept
-// as they stand; a line that is none of these, or a value that cannot be read, is a fault whose
-// setting keeps its default. A file larger than kLargestSettingsFile or holding control bytes
-// (binary) is no settings file at all: it is never rewritten. Everything here is pure: app/
-// reads the environment and the file.
+//   [keys]                (the player's keys for actions, after the settings above)
+//   walk_left = A, Left   (key names, "," between them; no names unbinds the action)
+//
+// Names and words are read in any case. Lines in [brackets], settings of other names and the
+// lines of [keys] are kept as they stand (the program never writes a binding); a line that is
+// none of these, or a value that cannot be read, is a fault whose setting keeps its default. A
+// file larger than kLargestSettingsFile or holding control bytes (binary) is no settings file at
+// all: it is never rewritten. Everything here is pure: app/ reads the environment and the file.
 
 #include <cstddef>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/key_bindings.h"
 #include "app/options.h"
 
 namespace hoplark {
@@ -35,6 +39,8 @@ struct Settings {
   bool classicKeys = false;
   bool speakerFilter = true;
   Renderer renderer = Renderer::Auto;
+  // The actions of [keys], each with the keys the player named, in the order of the file.
+  std::vector<KeyOverride> keyBindings;
   bool operator==(const Settings&) const = default;
 };
 
@@ -58,8 +64,10 @@ SettingsRead parseSettings(std::string_view text);
 
 // The text of the file for these settings. Given the file's previous text, it keeps that text's
 // comments, sections, other settings and order, writes the known settings where they stood and
-// adds the settings it lacked at the end. A line it could not use stays commented out under a
-// comment that gives the reason. A previous text that is no settings file counts as none.
+// adds the settings it lacked at the end, or before [keys] when the file has that section (so
+// that they stay outside it). A line it could not use stays commented out under a comment that
+// gives the reason; the lines of [keys] stay as they stand. A previous text that is no settings
+// file counts as none.
 std::string settingsText(const Settings& settings, std::string_view previous = {});
 
 // The one line that tells the player about a damaged file, naming the first fault; a file that

@@ -40,6 +40,13 @@ std::string Machine::readText(std::string_view prompt) {
 // last character and blanks its cell, also when it stands at the end of the row above. The keys
 // come in the classic layout, so that an arrow key types no digit.
 std::string Machine::readLine() {
+  struct Reading {
+    bool& flag;
+    explicit Reading(bool& f) : flag(f) { flag = true; }
+    ~Reading() { flag = false; }
+    Reading(const Reading&) = delete;
+    Reading& operator=(const Reading&) = delete;
+  } reading(readingLine_);
   std::string line;
   for (;;) {
     const std::string key = pollClassicKey(true);

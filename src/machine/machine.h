@@ -189,6 +189,7 @@ class Machine {
   bool inHandler_ = false;
   int oneStepDepth_ = 0;
   bool displayRestored_ = false;
+  bool readingLine_ = false;  // inside line input, which reads the keys as typed
 
   std::int64_t now_ = 0;
   std::int64_t hostDeadline_ = 0;

@@ -26,6 +26,8 @@ class MachinePort final : public Machine {
   Keyboard& keyboard() { return keyboard_; }
   const Keyboard& keyboard() const { return keyboard_; }
   bool displayRestored() const { return displayRestored_; }
+  // Whether the game is in line input (the speed, a name): a host then hands on keys as typed.
+  bool readingLine() const { return readingLine_; }
   // Frames presented so far and the model time of the next frame boundary.
   std::int64_t framesPresented() const { return framesPresented_; }
   std::int64_t nextFrameTime() const { return nextFrameTime_; }

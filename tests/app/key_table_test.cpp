@@ -22,7 +22,7 @@ using testing::TestGame;
 const std::map<KeyAction, std::string> kGameTexts = {
     {KeyAction::WalkLeft, "4"},  {KeyAction::WalkRight, "6"}, {KeyAction::ClimbUp, "8"},
     {KeyAction::ClimbDown, "2"}, {KeyAction::JumpLeft, "7"},  {KeyAction::JumpRight, "9"},
-    {KeyAction::NextLevel, "N"}, {KeyAction::Quit, "\x1b"},
+    {KeyAction::JumpUp, "8"},    {KeyAction::NextLevel, "N"}, {KeyAction::Quit, "\x1b"},
 };
 
 // A key's name as a key script writes it: "keypad 4" is KP4.
@@ -67,26 +67,30 @@ TEST(KeyTable, EveryActionHasOneRowWithItsWords) {
   for (const KeyRow& row : keyRows()) {
     SCOPED_TRACE(row.help);
     EXPECT_TRUE(actions.insert(row.action).second) << "listed twice";
-    EXPECT_FALSE(row.keys.empty());
+    // Jumping straight up has a key of its own only when the player binds one.
+    EXPECT_EQ(row.keys.empty(), row.action == KeyAction::JumpUp);
+    EXPECT_EQ(&keyRow(row.action), &row);
     EXPECT_FALSE(row.manual.empty());
     EXPECT_LE(row.help.size(), 70u) << "too long for a line of --help";
     // The game's keys come first, then the window's.
     if (row.place == KeyPlace::Window) windowSeen = true;
     EXPECT_FALSE(windowSeen && row.place == KeyPlace::Game);
   }
-  EXPECT_EQ(actions.size(), kGameTexts.size() + 3);  // and Pause, full screen, the screenshot
+  // and Pause, full screen, the screenshot, the key help
+  EXPECT_EQ(actions.size(), kGameTexts.size() + 4);
 }
 
 TEST(KeyTable, TheModernLayoutAddsItsKeys) {
   const KeyRow& left = keyRows().front();
   EXPECT_EQ(keyNames(left, false), "keypad 4, Left");
   EXPECT_EQ(keyNames(left, true), "keypad 4");
-  const KeyRow& fullScreen = keyRows()[keyRows().size() - 2];
+  const KeyRow& fullScreen = keyRow(KeyAction::FullScreen);
   EXPECT_EQ(keyNames(fullScreen, false), "F11, Alt+Enter");
   EXPECT_EQ(keyNames(fullScreen, true), "F11, Alt+Enter");
   EXPECT_EQ(splitKeyNames("F11, Alt+Enter"), (std::vector<std::string_view>{"F11", "Alt+Enter"}));
   EXPECT_EQ(splitKeyNames("N"), (std::vector<std::string_view>{"N"}));
   EXPECT_TRUE(splitKeyNames("").empty());
+  EXPECT_EQ(listedKeyNames(keyRow(KeyAction::JumpUp)), "(none)");
 }
 
 }  // namespace

@@ -290,13 +290,14 @@ TEST(Options, UsageListsTheKeysFilesAndExitStatuses) {
   const std::string usage = usageText();
   for (const KeyRow& row : keyRows()) {
     SCOPED_TRACE(row.help);
-    const std::string line = usageLine(usage, keyNames(row, false));
+    const std::string line = usageLine(usage, listedKeyNames(row));
     EXPECT_NE(line.find(row.help), std::string::npos) << line;
   }
   for (const char* part :
        {"keypad 4, Left ", "keypad 9, PgUp ", "F11, Alt+Enter ", "--classic-keys only the keypad",
         "SCORES.DAT", "hoplark.ini", "$XDG_CONFIG_HOME/hoplark", "~/.config/hoplark",
-        "$XDG_DATA_HOME/hoplark", "~/.local/share/hoplark", "Exit status: 0"}) {
+        "$XDG_DATA_HOME/hoplark", "~/.local/share/hoplark", "Exit status: 0",
+        "With a gamepad:", "  Back+Start ", "[keys] of hoplark.ini"}) {
     EXPECT_NE(usage.find(part), std::string::npos) << part;
   }
   // The keys come after the options, the game's before the window's.

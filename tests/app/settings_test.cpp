@@ -67,6 +67,18 @@ TEST(Settings, ReadsGoodFiles) {
       {"comments, sections and other settings are no faults",
        "# a comment\n; another\n[hoplark]\n\n   \ncolour = red\nfuture.key = 1\nvolume = 7\n",
        [](Settings& s) { s.volume = 7; }},
+      {"the player's keys: names in any case, chords, an action unbound, the last line wins",
+       "volume = 8\n[Keys]\nWalk_Left = a , LEFT\nfull_screen = alt+enter, Ctrl+F\njump_up =\n"
+       "leave = Q\nleave = kp0, keypad .\n[other]\nvolume = 9\n",
+       [](Settings& s) {
+         s.volume = 9;  // a section of another name ends [keys]
+         s.keyBindings = {
+             {KeyAction::WalkLeft, {{"A"}, {"Left"}}},
+             {KeyAction::FullScreen, {{"Enter", true, false}, {"F", false, true}}},
+             {KeyAction::JumpUp, {}},
+             {KeyAction::Quit, {{"keypad 0"}, {"keypad ."}}},
+         };
+       }},
       {"CR LF line ends and a byte-order mark", "\xEF\xBB\xBFvolume = 9\r\naspect = no\r\n",
        [](Settings& s) {
          s.volume = 9;
@@ -122,6 +134,17 @@ TEST(Settings, DamagedFilesGiveTheDefaultsForWhatIsDamaged) {
        "window \"x\"", 3},
       {"a very long value is cut short in the message", "keys = " + std::string(500, 'k') + "\n",
        [](Settings&) {}, 1, "kkk...\" is not modern", 1},
+      {"an unknown key name is named with its line, and its action keeps its keys",
+       "[keys]\nwalk_left = A\nclimb_up = W, Bogus\n",
+       [](Settings& s) {
+         s.keyBindings = {{KeyAction::WalkLeft, {{"A"}}}};
+       },
+       3, "climb_up: \"Bogus\" is not a key name", 1},
+      {"an unknown action", "[keys]\nfly = F\n", [](Settings&) {}, 2,
+       "\"fly\" is not an action of [keys]", 1},
+      {"an empty name between commas", "[keys]\npause = P,,Pause\n", [](Settings&) {}, 2,
+       "pause: \"\" is not a key name", 1},
+      {"a lone modifier", "[keys]\npause = Alt+\n", [](Settings&) {}, 2, "\"Alt+\"", 1},
       {"a file too large to be settings", std::string(kLargestSettingsFile + 1, '\n'),
        [](Settings&) {}, 0, "larger than 65536 bytes", 1},
   };
@@ -195,6 +218,12 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
        "# hoplark could not use the next line: \"garbage\" is not a setting (NAME = VALUE)\n"
        "# garbage\n\nwindow = 640x480\nfullscreen = yes\naspect = yes\nvolume = 30\n"
        "keys = modern\nspeaker_filter = yes\nrenderer = auto\n"},
+      {"the player's keys stay as written, the settings lacked go before them",
+       "volume = 5\n[keys]\nwalk_left = A\nleave = Bogus\nvolume = A\nrubbish\n",
+       "volume = 30\nwindow = 640x480\nfullscreen = yes\naspect = yes\nkeys = modern\n"
+       "speaker_filter = yes\nrenderer = auto\n[keys]\nwalk_left = A\nleave = Bogus\nvolume = A\n"
+       "# hoplark could not use the next line: \"rubbish\" is not a setting (NAME = VALUE)\n"
+       "# rubbish\n"},
       {"a last line without a line end", "colour = red",
        "colour = red\nwindow = 640x480\nfullscreen = yes\naspect = yes\nvolume = 30\n"
        "keys = modern\nspeaker_filter = yes\nrenderer = auto\n"},

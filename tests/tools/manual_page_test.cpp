@@ -59,6 +59,9 @@ TEST(ManualPage, ListsEveryKey) {
       << keys;
   EXPECT_NE(keys.find(".BR F11 \", \" Alt+Enter\n"), std::string::npos) << keys;
   EXPECT_LT(keys.find(".SS In the game"), keys.find(".SS In the window"));
+  // The gamepad's buttons after the keys, the combination that leaves named.
+  EXPECT_LT(keys.find(".SS In the window"), keys.find(".SS With a gamepad"));
+  EXPECT_NE(keys.find(".B Back+Start\n"), std::string::npos) << keys;
 }
 
 TEST(ManualPage, FillsTheTemplate) {

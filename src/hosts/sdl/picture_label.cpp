@@ -1,6 +1,7 @@
 #include "hosts/sdl/picture_label.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "machine/font.h"
 
@@ -36,15 +37,26 @@ void drawGlyph(ShownPixels picture, int left, int top, std::uint8_t code) {
 
 void drawLabel(ShownPixels picture, std::string_view text) {
   constexpr int kMostLetters = (Screen::kWidth - 2 * kPadX - 2) / kGlyph;
-  const int letters = std::min(static_cast<int>(text.size()), kMostLetters);
-  const int width = letters * kGlyph + 2 * kPadX + 2;
-  const int height = kGlyph + 2 * kPadY + 2;
+  constexpr int kMostLines = (Screen::kHeight - 2 * kPadY - 2) / kGlyph;
+  std::vector<std::string_view> lines;
+  for (std::size_t start = 0; start <= text.size() && lines.size() < kMostLines;) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, std::min<std::size_t>(end - start, kMostLetters)));
+    start = end + 1;
+  }
+  std::size_t letters = 0;
+  for (const std::string_view line : lines) letters = std::max(letters, line.size());
+  const int width = static_cast<int>(letters) * kGlyph + 2 * kPadX + 2;
+  const int height = static_cast<int>(lines.size()) * kGlyph + 2 * kPadY + 2;
   const int left = (Screen::kWidth - width) / 2, top = (Screen::kHeight - height) / 2;
   fill(picture, left, top, left + width - 1, top + height - 1, kInk);
   fill(picture, left + 1, top + 1, left + width - 2, top + height - 2, kBox);
-  for (int i = 0; i < letters; ++i) {
-    drawGlyph(picture, left + 1 + kPadX + i * kGlyph, top + 1 + kPadY,
-              static_cast<std::uint8_t>(text[static_cast<std::size_t>(i)]));
+  for (std::size_t row = 0; row < lines.size(); ++row) {
+    for (std::size_t i = 0; i < lines[row].size(); ++i) {
+      drawGlyph(picture, left + 1 + kPadX + static_cast<int>(i) * kGlyph,
+                top + 1 + kPadY + static_cast<int>(row) * kGlyph,
+                static_cast<std::uint8_t>(lines[row][i]));
+    }
   }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// A short message the window shows over the picture (such as "Paused"): white letters of the
-// game's 8x8 font on a black box with a white frame, centred, readable on any picture. It is
-// drawn into the window's own copy of the picture, never into the game's screen.
+// A message the window shows over the picture (such as "Paused", or the key help): white letters
+// of the game's 8x8 font on a black box with a white frame, centred, readable on any picture. It
+// is drawn into the window's own copy of the picture, never into the game's screen.
 
 #include <cstdint>
 #include <span>
@@ -13,8 +13,9 @@ namespace hoplark {
 
 using ShownPixels = std::span<std::uint32_t, Screen::kWidth * Screen::kHeight>;
 
-// Draws the label centred on the picture (0xRRGGBB, row by row); a text wider than the picture
-// is cut to what fits.
+// Draws the label centred on the picture (0xRRGGBB, row by row): its lines ("\n" between them)
+// one under the other, from the left of the box. A line wider than the picture is cut to what
+// fits, and lines below the picture are left out.
 void drawLabel(ShownPixels picture, std::string_view text);
 
 }  // namespace hoplark

@@ -16,6 +16,7 @@
 #include "app/wav_file.h"
 #include "hosts/sdl/hang_up.h"
 #include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_gamepad.h"
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_video.h"
 #include "hosts/sdl/x11_window.h"
@@ -107,7 +108,8 @@ SdlHost::SdlHost(SdlHostOptions options)
     : options_(std::move(options)),
       session_(std::make_unique<Session>()),
       video_(std::make_unique<SdlVideo>()),
-      audio_(std::make_unique<SdlAudio>()) {
+      audio_(std::make_unique<SdlAudio>()),
+      pads_(std::make_unique<SdlGamepads>()) {
   const WindowState window = scaledWindow(options_);
   if (!video_->open(window.width, window.height, window.fullscreen, options_.aspect,
                     options_.renderer)) {
@@ -242,21 +244,28 @@ void SdlHost::keepPace(MachinePort& machine, Clock::duration aheadLimit) {
 // only when some came.
 void SdlHost::sleepUntil(MachinePort& machine, Clock::time_point target) {
   for (;;) {
-    const auto left = target - Clock::now();
+    auto left = target - Clock::now();
     if (left <= 0s) return;
     if (left < kWakeForEvents) {
       std::this_thread::sleep_until(target);
       return;
     }
-    if (displayFd_) {
+    // A gamepad's held press wakes the sleep for its repeat, which the pump then delivers.
+    const std::optional<std::int64_t> repeat = pads_->nextRepeat();
+    if (repeat) {
+      left = std::min<Clock::duration>(
+          left, std::chrono::milliseconds(std::max<std::int64_t>(0, *repeat - padClock())));
+    }
+    // Without a gamepad every event comes through the display connection: one wait on it.
+    if (displayFd_ && !pads_->anyPlugged()) {
       pollfd display{*displayFd_, POLLIN, 0};
       const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
       const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
       const int ready = ppoll(&display, 1, &wait, nullptr);
-      if (ready == 0) return;
+      if (ready == 0 && !repeat) return;
       if (ready < 0 && errno != EINTR) displayFd_.reset();
       lastPump_ = Clock::now();
-      if (ready > 0 && pumpEvents(machine)) return;
+      if (pumpEvents(machine)) return;
       continue;
     }
     // One wait for the whole time, to the millisecond above: the target is already a little
@@ -265,8 +274,8 @@ void SdlHost::sleepUntil(MachinePort& machine, Clock::time_point target) {
     SDL_Event event;
     const int got = SDL_WaitEventTimeout(&event, static_cast<int>(ms));
     lastPump_ = Clock::now();
-    if (got != 1) return;
-    bool key = handleEvent(machine, event);
+    if (got != 1 && !repeat) return;
+    bool key = got == 1 && handleEvent(machine, event);
     key = pumpEvents(machine) || key;
     if (key) return;
   }
@@ -278,7 +287,8 @@ void SdlHost::sleepUntil(MachinePort& machine, Clock::time_point target) {
 // than a read. Now and then they are read anyway, for what SDL makes of its own (a quit on a
 // signal).
 bool SdlHost::eventsMayWait(Clock::time_point now) const {
-  if (!displayFd_ || now - lastPump_ >= kPumpAnyway) return true;
+  // A gamepad's events come through SDL's own devices, never the display.
+  if (!displayFd_ || pads_->anyPlugged() || now - lastPump_ >= kPumpAnyway) return true;
   return x11EventsWaiting(video_->window()).value_or(true);
 }
 
@@ -291,6 +301,9 @@ bool SdlHost::pumpEvents(MachinePort& machine) {
     key = handleEvent(machine, event) || key;
   }
   noteState(machine, SDL_GetModState());
+  if (const std::optional<PadCommand> repeat = pads_->repeat(padClock())) {
+    key = runPadCommand(machine, *repeat) || key;
+  }
   return key;
 }
 
@@ -323,6 +336,9 @@ bool SdlHost::redrawEvent(const SDL_Event& event) {
 
 bool SdlHost::handleEvent(MachinePort& machine, const SDL_Event& event) {
   if (redrawEvent(event)) return false;
+  if (std::optional<PadCommand> command; pads_->handles(event, padClock(), command)) {
+    return command && runPadCommand(machine, *command);
+  }
   switch (event.type) {
     case SDL_QUIT:
       windowClosed(machine);
@@ -349,9 +365,13 @@ bool SdlHost::handleKeyDown(MachinePort& machine, const SDL_Event& event) {
   dropText_ = event.key.repeat && sym.scancode == heldResumeKey_;
   if (dropText_) return false;
   noteState(machine, sym.mod);
-  if (windowKey(machine, event)) return false;
-  if (sym.scancode == SDL_SCANCODE_PAUSE) {
-    if (!event.key.repeat) pause(machine);
+  const KeyUse use = options_.bindings.use(chordFor(sym), machine.readingLine());
+  if (use.kind != KeyUse::Kind::AsTyped) {
+    // The key stands for an action or for nothing: what it types goes no further.
+    dropText_ = true;
+    if (use.kind == KeyUse::Kind::Nothing) return false;
+    if (keyRow(use.action).place == KeyPlace::Game) return deliverAction(machine, use.action);
+    if (!event.key.repeat) windowAction(machine, use.action);
     return false;
   }
   const std::optional<PcKey> key = pcKeyFor(sym);
@@ -361,17 +381,32 @@ bool SdlHost::handleKeyDown(MachinePort& machine, const SDL_Event& event) {
 }
 
 bool SdlHost::windowKey(MachinePort& machine, const SDL_Event& event) {
-  const SDL_Keysym& sym = event.key.keysym;
-  const bool enter = sym.scancode == SDL_SCANCODE_RETURN || sym.scancode == SDL_SCANCODE_KP_ENTER;
-  if ((enter && (sym.mod & KMOD_ALT)) || sym.scancode == SDL_SCANCODE_F11) {
-    if (!event.key.repeat) video_->toggleFullscreen();
-    return true;
+  const KeyUse use = options_.bindings.use(chordFor(event.key.keysym), machine.readingLine());
+  if (use.kind != KeyUse::Kind::Action ||
+      (use.action != KeyAction::FullScreen && use.action != KeyAction::SaveScreenshot)) {
+    return false;
   }
-  if (sym.scancode == SDL_SCANCODE_F12) {
-    if (!event.key.repeat) saveShownPicture(machine);
-    return true;
+  if (!event.key.repeat) windowAction(machine, use.action);
+  return true;
+}
+
+void SdlHost::windowAction(MachinePort& machine, KeyAction action) {
+  switch (action) {
+    case KeyAction::FullScreen:
+      video_->toggleFullscreen();
+      break;
+    case KeyAction::SaveScreenshot:
+      saveShownPicture(machine);
+      break;
+    case KeyAction::Pause:
+      pause(machine);
+      break;
+    case KeyAction::KeyHelp:
+      showKeyHelp(machine);
+      break;
+    default:
+      break;
   }
-  return false;
 }
 
 bool SdlHost::handleText(MachinePort& machine, const char* text) {
@@ -415,8 +450,37 @@ bool SdlHost::deliver(MachinePort& machine, const PcKey& key) {
   return true;
 }
 
+bool SdlHost::deliverAction(MachinePort& machine, KeyAction action, bool throughTrap) {
+  const ShiftState held = state_;
+  if (throughTrap && !held.numLock) {
+    ShiftState on = held;
+    on.numLock = true;
+    takeState(machine, on);
+  }
+  const bool delivered = deliver(machine, actionKey(action));
+  takeState(machine, held);
+  return delivered;
+}
+
+bool SdlHost::runPadCommand(MachinePort& machine, const PadCommand& command) {
+  switch (command.kind) {
+    case PadCommand::Kind::Press:
+      // Line input reads what is typed: a gamepad types nothing there.
+      return !machine.readingLine() && deliverAction(machine, command.action);
+    case PadCommand::Kind::Leave:
+      return deliverAction(machine, KeyAction::Quit, true);
+    case PadCommand::Kind::Pause:
+      pause(machine);
+      return false;
+  }
+  return false;
+}
+
 void SdlHost::noteState(MachinePort& machine, std::uint16_t modifiers) {
-  const ShiftState now = shiftStateFor(modifiers);
+  takeState(machine, shiftStateFor(modifiers));
+}
+
+void SdlHost::takeState(MachinePort& machine, const ShiftState& now) {
   if (now == state_) return;
   if (options_.recorder) {
     const auto lock = [&](bool was, bool is, Lock which) {

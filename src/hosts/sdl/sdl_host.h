@@ -2,11 +2,14 @@
 // The window host: a window showing the picture, an audio device playing the speaker, the
 // keyboard, and model time kept close to real time.
 //
-// Keys the host keeps for itself, which never reach the game and are never recorded: F11 and
-// Alt+Enter toggle full screen, F12 saves a screenshot, Pause pauses. A pause (also when the
-// window loses the focus) freezes the whole model, shows "Paused" over the picture and ends with
-// any key but a shift or lock key, which then goes no further, or when the focus comes back.
-// A replayed script gives way to the player's keyboard at the first key typed.
+// Keys the host keeps for itself, which never reach the game and are never recorded (as the
+// player bound them; by default): F11 and Alt+Enter toggle full screen, F12 saves a screenshot,
+// Pause pauses, F1 shows the key help. A pause (also when the window loses the focus) freezes the
+// whole model, shows "Paused" over the picture and ends with any key but a shift or lock key, or
+// any gamepad button, which then goes no further, or when the focus comes back; the key help
+// freezes it the same way and ends with a key or a button. Keys the player bound to the game's
+// actions reach the game as the keys of those actions, and a gamepad's presses as the keys they
+// stand for (app/gamepad.h). A replayed script gives way to the player at the first key typed.
 
 #include <chrono>
 #include <cstdint>
@@ -18,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+#include "app/key_bindings.h"
 #include "app/key_script.h"
 #include "app/key_script_writer.h"
 #include "app/renderer_choice.h"
@@ -30,7 +34,9 @@ union SDL_Event;
 
 namespace hoplark {
 
+struct PadCommand;
 class SdlAudio;
+class SdlGamepads;
 class SdlVideo;
 class WavWriter;
 
@@ -45,6 +51,7 @@ struct SdlHostOptions {
   std::optional<KeyScript> script;      // played into the live game
   KeyScriptWriter* recorder = nullptr;  // receives every key and every lock or shift change
   WavWriter* wav = nullptr;             // receives the speaker's samples
+  KeyBindings bindings;                 // the keys as the player bound them
   // The window's title, and the folder where F12 saves the picture.
   std::string title = "Hoplark";
   std::filesystem::path pictureFolder = ".";
@@ -86,20 +93,30 @@ class SdlHost : public Host {
   bool handleKeyDown(MachinePort& machine, const SDL_Event& event);
   bool handleText(MachinePort& machine, const char* text);
   bool deliver(MachinePort& machine, const PcKey& key);
-  // Full screen and the screenshot; false for a key that is none of them.
+  // The PC key of one of the game's actions; Esc for leaving gets through as with NumLock on
+  // when `throughTrap`, as a gamepad's leaving does.
+  bool deliverAction(MachinePort& machine, KeyAction action, bool throughTrap = false);
+  bool runPadCommand(MachinePort& machine, const PadCommand& command);
+  // A key bound to full screen or the screenshot: done, unless a repeat. False for any other key.
   bool windowKey(MachinePort& machine, const SDL_Event& event);
+  void windowAction(MachinePort& machine, KeyAction action);
   void saveShownPicture(const MachinePort& machine);
   void restoreTitleWhenDue();
   // Takes the lock and shift states in force, recording each change.
   void noteState(MachinePort& machine, std::uint16_t modifiers);
+  void takeState(MachinePort& machine, const ShiftState& now);
   [[noreturn]] void windowClosed(MachinePort& machine);
   // Redraws after what can spoil the window's picture; false for an event that is none of them.
   bool redrawEvent(const SDL_Event& event);
 
-  // The pause: returns when the player goes on.
+  // The pause and the key help: return when the player goes on. The focus coming back ends a
+  // pause (which losing it began), not the key help.
   void pause(MachinePort& machine);
-  void waitToGoOn(MachinePort& machine);
+  void showKeyHelp(MachinePort& machine);
+  void standStill(MachinePort& machine, std::string label, bool focusEnds);
+  void waitToGoOn(MachinePort& machine, bool focusEnds);
   bool goesOn(MachinePort& machine, const SDL_Event& event);
+  bool padGoesOn(const SDL_Event& event);
   void waitEvent(SDL_Event& event);
 
   void keepPace(MachinePort& machine, Clock::duration aheadLimit);
@@ -113,6 +130,7 @@ class SdlHost : public Host {
   std::unique_ptr<Session> session_;
   std::unique_ptr<SdlVideo> video_;
   std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<SdlGamepads> pads_;
   std::optional<ScriptPlayer> player_;
 
   ShiftState state_;
@@ -121,6 +139,7 @@ class SdlHost : public Host {
   bool dropText_ = false;
   int heldResumeKey_ = 0;
   std::optional<Clock::time_point> titleBackAt_;
+  bool padLeaves_ = false;  // Back+Start ended a pause: the game is left once it goes on
 
   Clock::time_point lastPump_, lastLook_;
   bool eventsMayWait(Clock::time_point now) const;

@@ -74,6 +74,13 @@ std::optional<PcKey> pcKeyFor(const SDL_Keysym& key) {
   return functionKey(key.scancode);
 }
 
+// SDL's scan codes are the USB usages the key names are listed by.
+static_assert(SDL_SCANCODE_A == 4 && SDL_SCANCODE_KP_ENTER == 88 && SDL_SCANCODE_PAUSE == 72);
+
+KeyChord chordFor(const SDL_Keysym& key) {
+  return {keyNameOfUsage(key.scancode), (key.mod & KMOD_ALT) != 0, (key.mod & KMOD_CTRL) != 0};
+}
+
 char textAlsoSent(const PcKey& key) {
   if (key.kind == PcKey::Kind::Space) return ' ';
   if (key.kind == PcKey::Kind::Keypad) return static_cast<char>('0' + key.n);

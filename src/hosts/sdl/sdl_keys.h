@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 
+#include "app/key_names.h"
 #include "machine/pc_key.h"
 
 namespace hoplark {
@@ -14,6 +15,9 @@ namespace hoplark {
 // Tab, Space, the arrows, Home, End, PgUp, PgDn, the keypad digits and the function keys. Other
 // keys type their characters through text input events; keys outside this vocabulary give nothing.
 std::optional<PcKey> pcKeyFor(const SDL_Keysym& key);
+
+// The key of a key-down event by its name and whether Alt and Ctrl are held, as bindings name it.
+KeyChord chordFor(const SDL_Keysym& key);
 
 // The character a text input event may carry for this key after its key-down event, which
 // stands for the whole press: Space, or a keypad key's digit (whether the press types the digit

@@ -1,5 +1,5 @@
-// The window host's comforts for the player: the pause, and the screenshot F12 saves with its
-// message in the window's title.
+// The window host's comforts for the player: the pause, the key help, and the screenshot F12
+// saves with its message in the window's title.
 
 #include <SDL.h>
 
@@ -8,8 +8,10 @@
 #include <iostream>
 #include <string>
 
+#include "app/key_help.h"
 #include "hosts/sdl/screenshot_file.h"
 #include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_gamepad.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_video.h"
 #include "machine/machine_port.h"
@@ -47,30 +49,45 @@ void SdlHost::restoreTitleWhenDue() {
 
 // --- The pause --------------------------------------------------------------------------------
 
+void SdlHost::pause(MachinePort& machine) {
+  standStill(machine, "Paused", true);
+}
+
+// The list is drawn over the window's copy of the picture, so neither a screenshot (the game's
+// screen) nor a dump nor a recording (which gets no key of the window's) ever holds it.
+void SdlHost::showKeyHelp(MachinePort& machine) {
+  standStill(machine, keyHelpText(options_.bindings), false);
+}
+
 // The Machine stands still inside this call, so the model's clock, and with it the figure, the
 // spark, the bonus countdown and the sound, waits for the player.
-void SdlHost::pause(MachinePort& machine) {
+void SdlHost::standStill(MachinePort& machine, std::string label, bool focusEnds) {
   audio_->pause();
-  video_->setLabel("Paused");
-  waitToGoOn(machine);
+  video_->setLabel(std::move(label));
+  waitToGoOn(machine, focusEnds);
   video_->setLabel("");
   // Real time went on meanwhile: the count starts afresh, so the model does not race after it.
   lastPump_ = Clock::now();
   anchorAt(lastPump_, machine.now());
   audio_->resume();
+  if (padLeaves_) {
+    padLeaves_ = false;
+    deliverAction(machine, KeyAction::Quit, true);
+  }
 }
 
-void SdlHost::waitToGoOn(MachinePort& machine) {
+void SdlHost::waitToGoOn(MachinePort& machine, bool focusEnds) {
   for (;;) {
     SDL_Event event;
     waitEvent(event);
     if (redrawEvent(event)) continue;
+    if (padGoesOn(event)) return;
     switch (event.type) {
       case SDL_QUIT:
         windowClosed(machine);
       case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) windowClosed(machine);
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return;
+        if (focusEnds && event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) return;
         break;
       case SDL_KEYDOWN:
         if (goesOn(machine, event)) return;
@@ -105,6 +122,18 @@ bool SdlHost::goesOn(MachinePort& machine, const SDL_Event& event) {
   heldResumeKey_ = event.key.keysym.scancode;
   dropText_ = true;
   textAlreadySent_ = 0;
+  return true;
+}
+
+// Whether a gamepad's button ends the wait: any button pressed. Back with Start leaves the game
+// once the wait is over; the button goes no further, nor does anything held.
+bool SdlHost::padGoesOn(const SDL_Event& event) {
+  std::optional<PadCommand> command;
+  if (!pads_->handles(event, padClock(), command) || event.type != SDL_CONTROLLERBUTTONDOWN) {
+    return false;
+  }
+  padLeaves_ = command && command->kind == PadCommand::Kind::Leave;
+  pads_->releaseAll();
   return true;
 }
 

@@ -1,0 +1,50 @@
+// The key help's text: every action with its keys as bound, the gamepad's buttons, and lines that
+// fit the picture.
+
+#include "app/key_help.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace hoplark {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  for (std::size_t start = 0; start <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    lines.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return lines;
+}
+
+TEST(KeyHelp, ListsTheKeysAsBoundAndTheGamepadsInLinesThatFit) {
+  std::vector<KeyOverride> overrides(1);
+  overrides[0].action = KeyAction::JumpUp;
+  overrides[0].keys = {*parseKeyChord("Space"), *parseKeyChord("Ctrl+Alt+keypad 5")};
+  const std::vector<std::string> lines = linesOf(keyHelpText(KeyBindings(false, overrides)));
+  for (const char* line :
+       {"walk left   keypad 4, Left", "jump up     Space, Ctrl+Alt+keypad 5", "leave       Esc",
+        "key help    F1", "full screen F11, Alt+Enter", "Gamepad:", "Back+Start        leave"}) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+  }
+  // 25 rows of the 8x8 font, less the box's frame and margins.
+  EXPECT_LE(lines.size(), 23u);
+  for (const std::string& line : lines) EXPECT_LE(line.size(), kKeyHelpWidth) << line;
+}
+
+TEST(KeyHelp, ALongListIsCutToTheWidth) {
+  std::vector<KeyOverride> overrides(1);
+  overrides[0].action = KeyAction::Pause;
+  for (const char* key : {"P", "Ctrl+Alt+Pause", "Ctrl+Alt+PgDn", "Ctrl+Alt+Backspace"}) {
+    overrides[0].keys.push_back(*parseKeyChord(key));
+  }
+  const std::string text = keyHelpText(KeyBindings(false, overrides));
+  EXPECT_NE(text.find("\npause       P, Ctrl+Alt+Pause, Ctr...\n"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace hoplark
