@@ -96,7 +96,9 @@ class SdlHost : public Host {
   bool goesOn(Machine& machine, const SDL_Event& event);
   void waitEvent(SDL_Event& event);
 
-  void keepPace(Machine& machine, Clock::duration aheadLimit);
+  // Sleeps while model time, `later` microseconds on, runs more than aheadLimit ahead.
+  void keepPace(Machine& machine, Clock::duration aheadLimit, std::int64_t later = 0);
+  void keepFramePace(Machine& machine);
   Clock::duration lateBy(const Machine& machine) const;
   void showWaitingPicture(Machine& machine);
   // Model time `model` stands at real time `real`, for the pace and for the sound.
