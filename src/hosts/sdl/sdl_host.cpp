@@ -33,7 +33,7 @@ using namespace std::chrono_literals;
 // before the host gives up catching up and starts counting afresh. A key wait may run further
 // ahead: its sleeps wake the moment a key arrives, and fewer of them keep an idle game idle.
 constexpr auto kAheadLimit = 2ms;
-constexpr auto kAheadLimitAtKeyWait = 10ms;
+constexpr auto kAheadLimitAtKeyWait = 16ms;
 constexpr auto kBehindLimit = 250ms;
 // A picture due while the model runs later than about a frame is dropped: drawing it would only
 // make the model later still. The newest picture is shown at the first frame boundary on time.
@@ -219,14 +219,30 @@ void SdlHost::sync(MachinePort& machine, SyncPoint point) {
   showWaitingPicture(machine);
   if (player_) player_->sync(machine, point);
   // A key that just arrived goes to the game at once; the pace is kept at the next sync.
-  if (!keyArrived)
-    keepPace(machine, point != SyncPoint::KeyWait ? kAheadLimit
-                      : audio_->isOpen()          ? kAheadLimitAtKeyWaitWithSound
-                                                  : kAheadLimitAtKeyWait);
+  if (keyArrived) return;
+  if (point != SyncPoint::KeyWait) {
+    keepPace(machine, kAheadLimit);
+  } else if (audio_->isOpen()) {
+    keepPace(machine, kAheadLimitAtKeyWaitWithSound);
+  } else {
+    keepFramePace(machine);
+  }
 }
 
-void SdlHost::keepPace(MachinePort& machine, Clock::duration aheadLimit) {
-  const auto target = anchorReal_ + std::chrono::microseconds(machine.now() - anchorModel_);
+// A silent key wait sleeps once a frame: the model runs on to the last poll before the next frame
+// boundary and waits there until the boundary is due, so that the next picture is shown on time
+// and an idle game wakes no more often than the display changes.
+void SdlHost::keepFramePace(MachinePort& machine) {
+  const auto poll = static_cast<std::int64_t>(Machine::kPollMicros * machine.config().pace);
+  if (machine.nextFrameTime() - machine.now() > poll) {
+    keepPace(machine, kAheadLimitAtKeyWait);
+    return;
+  }
+  keepPace(machine, 0s, machine.nextFrameTime() - machine.now());
+}
+
+void SdlHost::keepPace(MachinePort& machine, Clock::duration aheadLimit, std::int64_t later) {
+  const auto target = anchorReal_ + std::chrono::microseconds(machine.now() + later - anchorModel_);
   const auto now = Clock::now();
   if (now - target > kBehindLimit) {
     // Far behind (a stalled process, a sleeping laptop): no racing to catch up. Shorter lags are

@@ -119,7 +119,9 @@ class SdlHost : public Host {
   bool padGoesOn(const SDL_Event& event);
   void waitEvent(SDL_Event& event);
 
-  void keepPace(MachinePort& machine, Clock::duration aheadLimit);
+  // Sleeps while model time, `later` microseconds on, runs more than aheadLimit ahead.
+  void keepPace(MachinePort& machine, Clock::duration aheadLimit, std::int64_t later = 0);
+  void keepFramePace(MachinePort& machine);
   Clock::duration lateBy(const MachinePort& machine) const;
   void showWaitingPicture(MachinePort& machine);
   // Model time `model` stands at real time `real`, for the pace and for the sound.
