@@ -26,7 +26,7 @@ std::string keyHelpText(const KeyBindings& bindings) {
     text += columns(action, 12, bindings.namesOf(row.action));
   }
   text += "\nGamepad:\n";
-  for (const PadRow& row : padRows()) text += columns(std::string(row.buttons), 18, row.does);
+  for (const PadRow& row : padRows()) text += columns(std::string(row.does), 12, row.buttons);
   text.pop_back();
   return text;
 }

@@ -26,9 +26,9 @@ TEST(KeyHelp, ListsTheKeysAsBoundAndTheGamepadsInLinesThatFit) {
   overrides[0].action = KeyAction::JumpUp;
   overrides[0].keys = {*parseKeyChord("Space"), *parseKeyChord("Ctrl+Alt+keypad 5")};
   const std::vector<std::string> lines = linesOf(keyHelpText(KeyBindings(false, overrides)));
-  for (const char* line :
-       {"walk left   keypad 4, Left", "jump up     Space, Ctrl+Alt+keypad 5", "leave       Esc",
-        "key help    F1", "full screen F11, Alt+Enter", "Gamepad:", "Back+Start        leave"}) {
+  for (const char* line : {"walk left   keypad 4, Left", "jump up     Space, Ctrl+Alt+keypad 5",
+                           "leave       Esc", "key help    F1", "full screen F11, Alt+Enter",
+                           "Gamepad:", "leave       Back+Start", "walk, climb d-pad, left stick"}) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
   }
   // 25 rows of the 8x8 font, less the box's frame and margins.
