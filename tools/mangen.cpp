@@ -1,13 +1,28 @@
 // Writes the manual page from its template: the lists of options and keys from the program's
-// own tables, and the release.
+// own tables, the number of levels from the level data, and the release.
 //   hoplark_mangen TEMPLATE OUTPUT VERSION
 
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 
+#include "game/flow/levels.h"
 #include "tools/manual_page.h"
+
+namespace {
+
+// The count of levels as the page's prose writes it, "Four levels ...".
+std::string levelsInWords() {
+  constexpr const char* kWords[] = {"No",  "One",   "Two",   "Three", "Four", "Five",
+                                    "Six", "Seven", "Eight", "Nine",  "Ten"};
+  const int n = hoplark::kLevelCount;
+  return n < static_cast<int>(std::size(kWords)) ? kWords[n] : std::to_string(n);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -22,7 +37,10 @@ int main(int argc, char** argv) {
   std::stringstream page;
   page << in.rdbuf();
   try {
-    const std::string text = hoplark::fillManualPage(page.str(), argv[3]);
+    std::string text = hoplark::fillManualPage(page.str(), argv[3]);
+    for (std::size_t at; (at = text.find("@LEVELS@")) != std::string::npos;) {
+      text.replace(at, 8, levelsInWords());
+    }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << text;
     out.close();
