@@ -18,7 +18,8 @@ std::optional<KeyAction> lookUp(const std::vector<std::vector<KeyChord>>& table,
                                 const KeyChord& pressed, bool withoutModifiers = true) {
   const auto find = [&](const KeyChord& chord) -> std::optional<KeyAction> {
     for (std::size_t i = 0; i < table.size(); ++i) {
-      if (std::ranges::find(table[i], chord) != table[i].end()) return static_cast<KeyAction>(i);
+      if (std::find(table[i].begin(), table[i].end(), chord) != table[i].end())
+        return static_cast<KeyAction>(i);
     }
     return std::nullopt;
   };
@@ -72,7 +73,9 @@ KeyBindings::KeyBindings(bool classicKeys, std::span<const KeyOverride> override
   // A key the player names for an action is that action's alone.
   for (const KeyOverride& given : overrides) {
     for (auto& keys : bound_) {
-      std::erase_if(keys, [&](const KeyChord& c) { return std::ranges::count(given.keys, c) > 0; });
+      std::erase_if(keys, [&](const KeyChord& c) {
+        return std::count(given.keys.begin(), given.keys.end(), c) > 0;
+      });
     }
     bound_[indexOf(given.action)] = given.keys;
   }

@@ -22,7 +22,7 @@ std::string keyHelpText(const KeyBindings& bindings) {
   std::string text = "Keys as bound now; any key goes on\n";
   for (const KeyRow& row : keyRows()) {
     std::string action(row.name);
-    std::ranges::replace(action, '_', ' ');
+    std::replace(action.begin(), action.end(), '_', ' ');
     text += columns(action, 12, bindings.namesOf(row.action));
   }
   text += "\nGamepad:\n";

@@ -117,9 +117,10 @@ constexpr auto kKnown = std::to_array<KnownSetting>({
 // A line of [keys]: an action's name and its keys. Nothing when it binds, else what is wrong.
 std::optional<std::string> readBinding(std::string_view name, std::string_view value,
                                        std::vector<KeyOverride>& bindings) {
-  const auto row =
-      std::ranges::find_if(keyRows(), [&](const KeyRow& r) { return r.name == lowerCase(name); });
-  if (row == keyRows().end()) return quoted(name) + " is not an action of [keys]";
+  const std::span<const KeyRow> rows = keyRows();
+  const auto row = std::find_if(rows.begin(), rows.end(),
+                                [&](const KeyRow& r) { return r.name == lowerCase(name); });
+  if (row == rows.end()) return quoted(name) + " is not an action of [keys]";
   KeyOverride binding{row->action, {}};
   for (std::string_view rest = value; !rest.empty();) {
     const std::size_t comma = rest.find(',');
