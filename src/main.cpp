@@ -137,6 +137,7 @@ std::unique_ptr<SdlHost> windowHost(const Options& options, const Settings& sett
   }
   window.fullscreen = settings.fullscreen;
   window.aspect = settings.aspect;
+  window.integerScale = settings.integerScale;
   window.renderer = settings.renderer;
   window.sound = !options.mute;
   window.bindings = KeyBindings(settings.classicKeys, settings.keyBindings);

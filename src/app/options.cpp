@@ -78,6 +78,21 @@ constexpr OptionRule kOptions[] = {
     {"no-aspect", 0, "", WindowAndSound, "show square pixels (320x200 proportions) in place of 4:3",
      "Shows square pixels (the proportions of 320x200).",
      [](Options& o, const std::string&) { o.aspect = false; }},
+    {"integer-scale", 0, "", WindowAndSound,
+     "enlarge each pixel by whole numbers only: sharpest, more black border",
+     "Enlarges the picture by whole numbers of window pixels only, centred with black around it: "
+     "no row or column is blended, at the cost of a wider border. With square pixels each pixel "
+     "becomes the largest m x m block that fits. At 4:3 each pixel becomes a block a across and d "
+     "down, d being the whole number nearest 1.2 times a (1x1, 2x2, 3x4, 4x5, 5x6, 6x7 and so on), "
+     "for the largest a that fits; 5x6 is exactly 4:3, the others are as near as whole pixels "
+     "come. The window --scale N opens (N is 3 by default) then fits N across exactly: 960x800 "
+     "for 3x4. A window smaller than the picture itself shows it shrunk to fit as usual.",
+     [](Options& o, const std::string&) { o.integerScale = true; }},
+    {"no-integer-scale", 0, "", WindowAndSound,
+     "fill the window sharply at the proportions; the default",
+     "Fills the window at the picture's proportions, whole multiples first and a smooth filter "
+     "for the last fraction; the default.",
+     [](Options& o, const std::string&) { o.integerScale = false; }},
     {"volume", 0, "V", WindowAndSound, "sound volume 0-100 (default 100)",
      "The sound's volume, from 0 to 100; the default is 100.",
      [](Options& o, const std::string& v) {

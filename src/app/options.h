@@ -51,7 +51,8 @@ struct Options {
   std::optional<int> scale;
   std::optional<WindowSize> window;
   std::optional<bool> fullscreen;
-  std::optional<bool> aspect;  // show each pixel 1.2 times as tall as wide
+  std::optional<bool> aspect;        // show each pixel 1.2 times as tall as wide
+  std::optional<bool> integerScale;  // whole multiples only
   std::optional<int> volume;
   std::optional<bool> classicKeys;   // the old PC's key texts only
   std::optional<Renderer> renderer;  // how the window's picture is drawn

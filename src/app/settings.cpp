@@ -79,6 +79,10 @@ constexpr auto kKnown = std::to_array<KnownSetting>({
      readYesOrNo<&Settings::fullscreen>, writeYesOrNo<&Settings::fullscreen>},
     {"aspect", "yes shows each pixel 1.2 times as tall as wide (4:3), no shows square pixels",
      readYesOrNo<&Settings::aspect>, writeYesOrNo<&Settings::aspect>},
+    {"integer_scale",
+     "yes enlarges each pixel by whole numbers only (sharpest, more black border), no fills the "
+     "window",
+     readYesOrNo<&Settings::integerScale>, writeYesOrNo<&Settings::integerScale>},
     {"volume", "the sound's volume, 0 to 100",
      [](Settings& s, std::string_view v) -> std::optional<std::string_view> {
        const std::optional<long long> n = parseWholeNumber(v, 0, 100);
@@ -343,6 +347,7 @@ Settings settingsForRun(Settings fromFile, const Options& options,
   }
   s.fullscreen = options.fullscreen.value_or(s.fullscreen);
   s.aspect = options.aspect.value_or(s.aspect);
+  s.integerScale = options.integerScale.value_or(s.integerScale);
   s.volume = options.volume.value_or(s.volume);
   s.speakerFilter = options.speakerFilter.value_or(s.speakerFilter);
   s.renderer = options.renderer.value_or(s.renderer);

@@ -35,6 +35,7 @@ struct Settings {
   std::optional<WindowSize> window;  // the size in normal (not full-screen) mode; empty: auto
   bool fullscreen = false;
   bool aspect = true;
+  bool integerScale = false;  // whole multiples only in place of the smooth fit
   int volume = 100;
   bool classicKeys = false;
   bool speakerFilter = true;

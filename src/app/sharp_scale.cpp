@@ -42,12 +42,12 @@ std::vector<ScaleTap> scaleTaps(int pictureSize, int multiple, int size) {
   return taps;
 }
 
-SharpScaler::SharpScaler(int width, int height, int multiple)
-    : across_(scaleTaps(Screen::kWidth, multiple, width)),
-      down_(scaleTaps(Screen::kHeight, multiple, height)),
+SharpScaler::SharpScaler(int width, int height, int across, int down)
+    : across_(scaleTaps(Screen::kWidth, across, width)),
+      down_(scaleTaps(Screen::kHeight, down, height)),
       blendRow_(static_cast<std::size_t>(std::max(width, 0))) {
-  plainAcross_ = width == Screen::kWidth * multiple;
-  repeat_ = multiple;
+  plainAcross_ = width == Screen::kWidth * across;
+  repeat_ = across;
 }
 
 bool SharpScaler::rowShows(int y, const Screen::Rows& rows) const {

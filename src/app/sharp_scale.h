@@ -27,8 +27,9 @@ std::vector<ScaleTap> scaleTaps(int pictureSize, int multiple, int size);
 
 class SharpScaler {
  public:
-  // A place of width x height window pixels; the picture is first enlarged `multiple` times.
-  SharpScaler(int width, int height, int multiple);
+  // A place of width x height window pixels; the picture is first enlarged `across` times across
+  // and `down` times down.
+  SharpScaler(int width, int height, int across, int down);
 
   int width() const { return static_cast<int>(across_.size()); }
   int height() const { return static_cast<int>(down_.size()); }

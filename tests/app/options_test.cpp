@@ -62,6 +62,8 @@ TEST(Options, ParsesEveryOption) {
       {"windowed", {"--windowed"}, [](Options& o) { o.fullscreen = false; }},
       {"aspect", {"--aspect"}, [](Options& o) { o.aspect = true; }},
       {"no aspect", {"--no-aspect"}, [](Options& o) { o.aspect = false; }},
+      {"integer scale", {"--integer-scale"}, [](Options& o) { o.integerScale = true; }},
+      {"no integer scale", {"--no-integer-scale"}, [](Options& o) { o.integerScale = false; }},
       {"renderer software",
        {"--renderer", "software"},
        [](Options& o) { o.renderer = Renderer::Software; }},

@@ -29,12 +29,13 @@ TEST(Settings, ReadsGoodFiles) {
   } cases[] = {
       {"empty file", "", [](Settings&) {}},
       {"every setting",
-       "window = 1280x960\nfullscreen = yes\naspect = no\nvolume = 40\nkeys = classic\n"
-       "renderer = software\n",
+       "window = 1280x960\nfullscreen = yes\naspect = no\ninteger_scale = yes\nvolume = 40\n"
+       "keys = classic\nrenderer = software\n",
        [](Settings& s) {
          s.window = WindowSize{1280, 960};
          s.fullscreen = true;
          s.aspect = false;
+         s.integerScale = true;
          s.volume = 40;
          s.classicKeys = true;
          s.renderer = Renderer::Software;
@@ -186,8 +187,9 @@ TEST(Settings, WrittenSettingsReadBackTheSame) {
 
 TEST(Settings, ANewFileExplainsEverySetting) {
   const std::string text = settingsText({});
-  for (const char* line : {"\nwindow = auto\n", "\nfullscreen = no\n", "\naspect = yes\n",
-                           "\nvolume = 100\n", "\nkeys = modern\n", "\nspeaker_filter = yes\n"}) {
+  for (const char* line :
+       {"\nwindow = auto\n", "\nfullscreen = no\n", "\naspect = yes\n", "\ninteger_scale = no\n",
+        "\nvolume = 100\n", "\nkeys = modern\n", "\nspeaker_filter = yes\n"}) {
     const std::size_t at = text.find(line);
     ASSERT_NE(at, std::string::npos) << line;
     // The line before each setting is its comment.
@@ -205,27 +207,32 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
       {"values change in place; comments, sections, other settings and order stay",
        "# mine\r\n[hoplark]\r\nvolume = 5\r\ncolour = red\r\n\r\nWINDOW=auto\r\n",
        "# mine\n[hoplark]\nvolume = 30\ncolour = red\n\nwindow = 640x480\n"
-       "fullscreen = yes\naspect = yes\nkeys = modern\nspeaker_filter = yes\nrenderer = auto\n"},
+       "fullscreen = yes\naspect = yes\ninteger_scale = no\nkeys = modern\nspeaker_filter = "
+       "yes\nrenderer = auto\n"},
       {"a line it cannot use stays, commented out under its reason",
        "volume = loud\nrubbish\nkeys = classic\n",
        "# hoplark could not use the next line: volume \"loud\" is not a whole number from 0 to "
        "100\n"
        "# volume = loud\nvolume = 30\n"
        "# hoplark could not use the next line: \"rubbish\" is not a setting (NAME = VALUE)\n"
-       "# rubbish\nkeys = modern\nwindow = 640x480\nfullscreen = yes\naspect = yes\n"
+       "# rubbish\nkeys = modern\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale "
+       "= no\n"
        "speaker_filter = yes\nrenderer = auto\n"},
       {"a file of nothing but faults keeps them all", "garbage\n\n",
        "# hoplark could not use the next line: \"garbage\" is not a setting (NAME = VALUE)\n"
-       "# garbage\n\nwindow = 640x480\nfullscreen = yes\naspect = yes\nvolume = 30\n"
+       "# garbage\n\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nvolume "
+       "= 30\n"
        "keys = modern\nspeaker_filter = yes\nrenderer = auto\n"},
       {"the player's keys stay as written, the settings lacked go before them",
        "volume = 5\n[keys]\nwalk_left = A\nleave = Bogus\nvolume = A\nrubbish\n",
-       "volume = 30\nwindow = 640x480\nfullscreen = yes\naspect = yes\nkeys = modern\n"
+       "volume = 30\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nkeys = "
+       "modern\n"
        "speaker_filter = yes\nrenderer = auto\n[keys]\nwalk_left = A\nleave = Bogus\nvolume = A\n"
        "# hoplark could not use the next line: \"rubbish\" is not a setting (NAME = VALUE)\n"
        "# rubbish\n"},
       {"a last line without a line end", "colour = red",
-       "colour = red\nwindow = 640x480\nfullscreen = yes\naspect = yes\nvolume = 30\n"
+       "colour = red\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nvolume "
+       "= 30\n"
        "keys = modern\nspeaker_filter = yes\nrenderer = auto\n"},
   };
   const Settings settings = edited([](Settings& s) {
@@ -313,6 +320,7 @@ TEST(Settings, TheCommandLineWinsOverTheFileForTheRun) {
          o.window = WindowSize{640, 400};
          o.fullscreen = false;
          o.aspect = true;
+         o.integerScale = true;
          o.volume = 90;
          o.classicKeys = false;
          o.speakerFilter = false;
@@ -323,6 +331,7 @@ TEST(Settings, TheCommandLineWinsOverTheFileForTheRun) {
          s.window = WindowSize{640, 400};
          s.fullscreen = false;
          s.aspect = true;
+         s.integerScale = true;
          s.volume = 90;
          s.classicKeys = false;
          s.speakerFilter = false;

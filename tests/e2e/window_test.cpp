@@ -215,6 +215,31 @@ TEST(Window, KeysTypedAreRecordedAndTheRecordingReplaysHeadless) {
   EXPECT_EQ(readFile(folder / "window.png"), readFile(folder / "replay.png"));
 }
 
+// Runs the program at its title in a window of this size (resized to it, or opened so by the
+// options), reads the window back and the picture it showed last (its --screenshot end.png).
+// The window is kept as window.png beside the run's output to look at.
+void showTitle(const XSession& x, const std::vector<std::string>& args, const fs::path& folder,
+               std::pair<int, int> size, bool resize, std::optional<Image>& shown,
+               std::optional<Image>& picture) {
+  Process program = x.start(args, folder);
+  const std::optional<unsigned long> window = x.findWindow(program);
+  ASSERT_TRUE(window.has_value()) << program.err();
+  if (resize) {
+    ASSERT_TRUE(x.xdotool({"windowsize", "--sync", std::to_string(*window),
+                           std::to_string(size.first), std::to_string(size.second)}));
+  }
+  std::this_thread::sleep_for(1s);  // the title drawn, a resize followed
+  shown = x.grab(*window);
+  x.closeWindow(*window);
+  ASSERT_EQ(program.wait(), 0) << program.err();
+  ASSERT_TRUE(shown.has_value()) << "the window could not be read back";
+  ASSERT_EQ(shown->width, size.first);
+  ASSERT_EQ(shown->height, size.second);
+  writePng(folder / "window.png", *shown);
+  picture = readPng(folder / "end.png");
+  ASSERT_TRUE(picture.has_value());
+}
+
 // Where the 320x200 picture lands in the window.
 struct Placement {
   const char* name;
@@ -239,21 +264,9 @@ TEST(Window, ThePictureFillsItsPlaceSharplyAtItsProportions) {
       const fs::path folder = testFolder();
       std::vector<std::string> args{"--mute", "--screenshot", "end.png", "--renderer", renderer};
       args.insert(args.end(), c.args.begin(), c.args.end());
-      Process program = x.start(args, folder);
-      const std::optional<unsigned long> window = x.findWindow(program);
-      ASSERT_TRUE(window.has_value()) << program.err();
-      const std::string id = std::to_string(*window);
-      ASSERT_TRUE(x.xdotool({"windowsize", "--sync", id, std::to_string(c.windowWidth),
-                             std::to_string(c.windowHeight)}));
-      std::this_thread::sleep_for(1s);  // the title drawn, the resize followed
-      const std::optional<Image> shown = x.grab(*window);
-      x.closeWindow(*window);
-      ASSERT_EQ(program.wait(), 0) << program.err();
-      ASSERT_TRUE(shown.has_value()) << "the window could not be read back";
-      ASSERT_EQ(shown->width, c.windowWidth);
-      ASSERT_EQ(shown->height, c.windowHeight);
-      const std::optional<Image> picture = readPng(folder / "end.png");
-      ASSERT_TRUE(picture.has_value());
+      std::optional<Image> shown, picture;
+      ASSERT_NO_FATAL_FAILURE(
+          showTitle(x, args, folder, {c.windowWidth, c.windowHeight}, true, shown, picture));
 
       // The middle of every picture pixel shows its colour; outside the picture the window is
       // black.
@@ -266,6 +279,69 @@ TEST(Window, ThePictureFillsItsPlaceSharplyAtItsProportions) {
               << "letterbox at " << bx << "," << by;
         }
       }
+    }
+}
+
+// With whole multiples only, every picture pixel is one block of identical window pixels in the
+// picture's own colour, centred in black, whichever path draws it.
+TEST(Window, WholeMultiplesShowEachPixelAsOneBlockOnBothPaths) {
+  NEED_PROGRAM();
+  const struct {
+    const char* name;
+    const char* folder;
+    std::vector<std::string> args;
+    int windowWidth, windowHeight;  // as the options open it
+    Rect place;
+    int across, down;
+  } cases[] = {
+      {"4:3 as 3x4, centred", "4x3", {"--window", "1000x850"}, 1000, 850, {20, 25, 960, 800}, 3, 4},
+      {"square pixels as 3x3, centred",
+       "square",
+       {"--window", "1000x850", "--no-aspect"},
+       1000,
+       850,
+       {20, 125, 960, 600},
+       3,
+       3},
+      {"the default window fits 3x4", "default", {}, 960, 800, {0, 0, 960, 800}, 3, 4},
+  };
+  XSession x;
+  ASSERT_TRUE(x.ok()) << x.error();
+  for (const auto& c : cases)
+    for (const char* renderer : {"gpu", "software"}) {
+      SCOPED_TRACE(std::string(c.name) + ", drawn by " + renderer);
+      const fs::path folder = testFolder(std::string(".") + c.folder + "." + renderer);
+      std::vector<std::string> args{"--mute",     "--screenshot", "end.png",
+                                    "--renderer", renderer,       "--integer-scale"};
+      args.insert(args.end(), c.args.begin(), c.args.end());
+      std::optional<Image> shown, picture;
+      ASSERT_NO_FATAL_FAILURE(
+          showTitle(x, args, folder, {c.windowWidth, c.windowHeight}, false, shown, picture));
+      // Nothing blended: the picture's own colours exactly, so both paths show the same window.
+      EXPECT_TRUE(showsPicture(*shown, *picture, c.place, 0));
+
+      const auto at = [&](int wx, int wy) {
+        return shown->rgb[static_cast<std::size_t>(wy * c.windowWidth + wx)];
+      };
+      int mixedBlocks = 0;
+      for (int py = 0; py < 200; ++py)
+        for (int px = 0; px < 320; ++px) {
+          const int left = c.place.left + px * c.across, top = c.place.top + py * c.down;
+          bool same = true;
+          for (int dy = 0; dy < c.down && same; ++dy)
+            for (int dx = 0; dx < c.across && same; ++dx)
+              same = at(left + dx, top + dy) == at(left, top);
+          if (!same) ++mixedBlocks;
+        }
+      EXPECT_EQ(mixedBlocks, 0) << "picture pixels not shown as one whole block";
+      int litBorder = 0;
+      for (int wy = 0; wy < c.windowHeight; ++wy)
+        for (int wx = 0; wx < c.windowWidth; ++wx) {
+          const bool inside = wx >= c.place.left && wx < c.place.left + c.place.width &&
+                              wy >= c.place.top && wy < c.place.top + c.place.height;
+          if (!inside && at(wx, wy) != 0) ++litBorder;
+        }
+      EXPECT_EQ(litBorder, 0) << "the border is black";
     }
 }
 

@@ -62,6 +62,11 @@ WindowState scaledWindow(const SdlHostOptions& options) {
   if (options.windowWidth > 0 && options.windowHeight > 0) {
     return {options.windowWidth, options.windowHeight, options.fullscreen};
   }
+  if (options.integerScale && options.aspect) {
+    // Just the picture's whole blocks at this scale across, no border.
+    return {options.scale * Screen::kWidth, wholeMultipleDown(options.scale) * Screen::kHeight,
+            options.fullscreen};
+  }
   const int height = options.aspect ? 240 : Screen::kHeight;
   return {options.scale * Screen::kWidth, options.scale * height, options.fullscreen};
 }
@@ -112,7 +117,7 @@ SdlHost::SdlHost(SdlHostOptions options)
       pads_(std::make_unique<SdlGamepads>()) {
   const WindowState window = scaledWindow(options_);
   if (!video_->open(window.width, window.height, window.fullscreen, options_.aspect,
-                    options_.renderer)) {
+                    options_.integerScale, options_.renderer)) {
     throw SdlHostError(std::string("cannot open the window (") + SDL_GetError() + ")");
   }
   video_->setTitle(options_.title);

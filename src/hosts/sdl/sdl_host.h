@@ -41,11 +41,14 @@ class SdlVideo;
 class WavWriter;
 
 struct SdlHostOptions {
-  int scale = 3;  // the window is scale times 320x240 (320x200 with square pixels)
+  // The window is scale times 320x240 (320x200 with square pixels); with whole multiples at 4:3,
+  // the blocks of scale across (960x800 for 3).
+  int scale = 3;
   // The window's size in normal mode; 0 for the size the scale gives.
   int windowWidth = 0, windowHeight = 0;
   bool fullscreen = false;
   bool aspect = true;                   // each pixel 1.2 times as tall as wide
+  bool integerScale = false;            // whole multiples only, the rest letterboxed
   Renderer renderer = Renderer::Auto;   // the graphics card's textures or the processor's pass
   bool sound = true;                    // open an audio device
   std::optional<KeyScript> script;      // played into the live game

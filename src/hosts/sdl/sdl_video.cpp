@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "hosts/sdl/picture_label.h"
 #include "hosts/sdl/surface_picture.h"
@@ -14,9 +15,34 @@ namespace {
 constexpr int kWidth = Screen::kWidth;
 constexpr int kHeight = Screen::kHeight;
 
+// Whole multiples only: the largest picture whose pixels are each a block of whole window pixels,
+// centred; nothing when not even the picture itself fits.
+std::optional<PictureLayout> wholeLayout(int outputWidth, int outputHeight, bool aspect) {
+  int across = outputWidth / kWidth;
+  if (!aspect) across = std::min(across, outputHeight / kHeight);
+  while (across >= 1 && aspect && wholeMultipleDown(across) * kHeight > outputHeight) --across;
+  if (across < 1) return std::nullopt;
+  PictureLayout layout;
+  layout.multipleAcross = across;
+  layout.multipleDown = aspect ? wholeMultipleDown(across) : across;
+  const int w = kWidth * layout.multipleAcross, h = kHeight * layout.multipleDown;
+  layout.place = {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
+  return layout;
+}
+
 }  // namespace
 
-PictureLayout pictureLayout(int outputWidth, int outputHeight, bool aspect) {
+// The whole number nearest 1.2 times `across` (6a/5 is never halfway between two).
+int wholeMultipleDown(int across) {
+  return (12 * across + 5) / 10;
+}
+
+PictureLayout pictureLayout(int outputWidth, int outputHeight, bool aspect, bool integerScale) {
+  if (integerScale) {
+    if (const std::optional<PictureLayout> whole = wholeLayout(outputWidth, outputHeight, aspect)) {
+      return *whole;
+    }
+  }
   // The shown proportions: 4:3, or 320:200 for square pixels.
   const int across = aspect ? 4 : 8;
   const int down = aspect ? 3 : 5;
@@ -30,14 +56,17 @@ PictureLayout pictureLayout(int outputWidth, int outputHeight, bool aspect) {
   h = std::max(h, 1);
   PictureLayout layout;
   layout.place = {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
-  layout.multiple = std::max(1, std::min(w / kWidth, h / kHeight));
+  layout.multipleAcross = std::max(1, std::min(w / kWidth, h / kHeight));
+  layout.multipleDown = layout.multipleAcross;
   return layout;
 }
 
 SdlVideo::SdlVideo() = default;
 
-bool SdlVideo::open(int width, int height, bool fullscreen, bool aspect, Renderer renderer) {
+bool SdlVideo::open(int width, int height, bool fullscreen, bool aspect, bool integerScale,
+                    Renderer renderer) {
   aspect_ = aspect;
+  integerScale_ = integerScale;
   normalWidth_ = width;
   normalHeight_ = height;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -58,7 +87,7 @@ bool SdlVideo::open(int width, int height, bool fullscreen, bool aspect, Rendere
   if (renderer == Renderer::Gpu) return false;
   // The window's own surface in the X server's shared memory, not a texture behind it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-  surface_ = std::make_unique<SurfacePicture>(window_, aspect_);
+  surface_ = std::make_unique<SurfacePicture>(window_, aspect_, integerScale_);
   if (!surface_->ok()) return false;
   surface_->redraw(rgb_, false);
   return true;
@@ -169,7 +198,7 @@ void SdlVideo::redraw() {
   }
   int outputWidth = 0, outputHeight = 0;
   if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0) return;
-  const PictureLayout layout = pictureLayout(outputWidth, outputHeight, aspect_);
+  const PictureLayout layout = pictureLayout(outputWidth, outputHeight, aspect_, integerScale_);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (shown_) drawPicture(layout);
@@ -179,10 +208,12 @@ void SdlVideo::redraw() {
 // Whole pixels first, so that every row and column of the picture keeps the same size; the
 // smooth filter then only has to make up the last fraction.
 void SdlVideo::drawPicture(const PictureLayout& layout) {
-  if (layout.place.w == kWidth * layout.multiple && layout.place.h == kHeight * layout.multiple) {
+  if (layout.place.w == kWidth * layout.multipleAcross &&
+      layout.place.h == kHeight * layout.multipleDown) {
     // Nothing left for a smooth filter to make up: one nearest-neighbour pass.
     SDL_RenderCopy(renderer_, frame_, nullptr, &layout.place);
-  } else if (fitScaledTexture(layout.multiple) && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+  } else if (fitScaledTexture(layout.multipleAcross) &&
+             SDL_SetRenderTarget(renderer_, scaled_) == 0) {
     SDL_RenderCopy(renderer_, frame_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderCopy(renderer_, scaled_, nullptr, &layout.place);

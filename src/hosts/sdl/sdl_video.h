@@ -15,13 +15,19 @@
 
 namespace hoplark {
 
-// Where the picture goes in an output of the given size, and the whole multiple of 320x200 it is
-// first enlarged to with nearest-neighbour sampling before smooth filtering to that place.
+// Where the picture goes in an output of the given size, and the whole multiples across and down
+// of 320x200 it is first enlarged to with nearest-neighbour sampling before smooth filtering to
+// that place. With integerScale the place is exactly those multiples, so nothing is filtered:
+// each picture pixel is a block of multipleAcross x multipleDown window pixels (at 4:3 the pair
+// whose ratio is nearest 1.2). An output too small for even 1x1 falls back to the smooth fit.
 struct PictureLayout {
   SDL_Rect place{};
-  int multiple = 1;
+  int multipleAcross = 1, multipleDown = 1;
 };
-PictureLayout pictureLayout(int outputWidth, int outputHeight, bool aspect);
+PictureLayout pictureLayout(int outputWidth, int outputHeight, bool aspect, bool integerScale);
+// At 4:3 with whole multiples, the multiple down that goes with `across`: the whole number
+// nearest 1.2 times it, so 1x1, 2x2, 3x4, 4x5, 5x6, 6x7...
+int wholeMultipleDown(int across);
 
 class SurfacePicture;
 
@@ -29,7 +35,8 @@ class SdlVideo {
  public:
   // Opens the window of this size in normal mode, drawn as chosen; false when it cannot (the
   // reason in SDL_GetError).
-  bool open(int width, int height, bool fullscreen, bool aspect, Renderer renderer);
+  bool open(int width, int height, bool fullscreen, bool aspect, bool integerScale,
+            Renderer renderer);
   SdlVideo();
   ~SdlVideo();
   SDL_Window* window() const { return window_; }
@@ -78,6 +85,7 @@ class SdlVideo {
   std::uint64_t shownVersion_ = 0;
   int scaledMultiple_ = 0;
   bool aspect_ = true;
+  bool integerScale_ = false;
   bool shown_ = false;
   int normalWidth_ = 0, normalHeight_ = 0;
   std::string label_;

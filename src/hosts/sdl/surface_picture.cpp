@@ -2,8 +2,8 @@
 
 namespace hoplark {
 
-SurfacePicture::SurfacePicture(SDL_Window* window, bool aspect)
-    : window_(window), aspect_(aspect) {}
+SurfacePicture::SurfacePicture(SDL_Window* window, bool aspect, bool integerScale)
+    : window_(window), aspect_(aspect), integerScale_(integerScale) {}
 
 bool SurfacePicture::ok() {
   bool resized = false;
@@ -18,8 +18,8 @@ SDL_Surface* SurfacePicture::fit(bool& resized) {
   surface_ = surface;
   width_ = surface->w;
   height_ = surface->h;
-  layout_ = pictureLayout(width_, height_, aspect_);
-  scaler_.emplace(layout_.place.w, layout_.place.h, layout_.multiple);
+  layout_ = pictureLayout(width_, height_, aspect_, integerScale_);
+  scaler_.emplace(layout_.place.w, layout_.place.h, layout_.multipleAcross, layout_.multipleDown);
   converted_.assign(static_cast<std::size_t>(layout_.place.w), 0);
   return surface;
 }

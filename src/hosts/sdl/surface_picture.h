@@ -19,7 +19,7 @@ namespace hoplark {
 
 class SurfacePicture {
  public:
-  SurfacePicture(SDL_Window* window, bool aspect);
+  SurfacePicture(SDL_Window* window, bool aspect, bool integerScale);
 
   // Draws these rows of the picture (0xRRGGBB, 320x200) and puts them out. The whole window is
   // drawn when its size changed since the last call.
@@ -40,6 +40,7 @@ class SurfacePicture {
 
   SDL_Window* window_;
   bool aspect_;
+  bool integerScale_;
   int width_ = 0, height_ = 0;
   SDL_Surface* surface_ = nullptr;
   PictureLayout layout_;
