@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Hoplark with warnings as errors, checks the formatting and runs
 # every test: the window tests start X servers of their own, the soak runs again under the
-# sanitizers and each parser is fuzzed for a few seconds. Last, the Debian package is made and its
-# contents checked; it is not installed.
+# sanitizers and each parser is fuzzed for a few seconds. Then the Debian package is made and its
+# contents checked (it is not installed), and last the browser build plays in headless Chromium
+# against the native program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh --test
