@@ -49,19 +49,8 @@ int playGame(MachinePort& machine, Host& host, const Options& options, int pract
              Outputs& out) {
   Game game{machine, {}};
   game.s.practiceLevel = practiceLevel;
-  int status = kExitEnded;
-  std::optional<std::string> fatalMessage;
-  try {
-    runGame(game);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  } catch (const FatalError& error) {
-    status = kExitFatal;
-    fatalMessage = error.what();
-  } catch (const std::exception& error) {
-    status = kExitFatal;
-    fatalMessage = std::string("internal error: ") + error.what();
-  }
+  const auto [ended, fatalMessage] = playToEnd(game);
+  int status = ended;
   if (fatalMessage) sayOnStderr(*fatalMessage);
   if (!writeDumps(options, machine, out)) status = kExitFatal;
   if (fatalMessage) host.showFatal(machine, *fatalMessage);

@@ -40,15 +40,10 @@ int play(const Options& options, KeyScript script) {
   WebHost host(std::move(hostOptions));
   MachinePort machine(host, config);
   Game game{machine, {}};
-  int status = kExitEnded;
-  try {
-    runGame(game);
-  } catch (const ProgramEnd& end) {
-    status = end.status;
-  } catch (const FatalError& error) {
-    status = kExitFatal;
-    sayOnStderr(error.what());
-    host.showFatal(machine, error.what());
+  const auto [status, fatalMessage] = playToEnd(game);
+  if (fatalMessage) {
+    sayOnStderr(*fatalMessage);
+    host.showFatal(machine, *fatalMessage);
   }
   host.finish(status);
   return status;

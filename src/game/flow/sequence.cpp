@@ -14,6 +14,7 @@
 #include "game/score/high_scores.h"
 #include "game/score/status_line.h"
 #include "machine/machine.h"
+#include "machine/program_end.h"
 
 namespace hoplark {
 
@@ -101,6 +102,18 @@ void runGame(Game& g) {
   startUp(g);
   Step step = Step::Title;
   for (;;) step = runStep(g, step);
+}
+
+GameEnd playToEnd(Game& g) {
+  try {
+    runGame(g);
+  } catch (const ProgramEnd& end) {
+    return {end.status, std::nullopt};
+  } catch (const FatalError& error) {
+    return {kExitFatal, error.what()};
+  } catch (const std::exception& error) {
+    return {kExitFatal, std::string("internal error: ") + error.what()};
+  }
 }
 
 }  // namespace hoplark

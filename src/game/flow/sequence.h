@@ -2,6 +2,9 @@
 // The screen sequence and the level cycle: one loop over the next step. None returns to the step
 // before it; the endings end the program through quitGame.
 
+#include <optional>
+#include <string>
+
 #include "game/core/game_state.h"
 #include "game/flow/step.h"
 
@@ -16,5 +19,15 @@ Step livesCheck(Game& g);
 void startLevel(Game& g);
 // Start-up, then the steps from the title on, until an ending ends the program.
 [[noreturn]] void runGame(Game& g);
+
+// How a game ended: the exit status and, when a service stopped it, its message.
+struct GameEnd {
+  int status = 0;
+  std::optional<std::string> fatalMessage;
+};
+// Runs the game to its end, as each program's entry does, and says how it ended: the status a
+// ProgramEnd carries, or a fatal error with its message (an unexpected exception as an
+// "internal error").
+GameEnd playToEnd(Game& g);
 
 }  // namespace hoplark
