@@ -95,13 +95,20 @@ TEST(RealTime, AWindowRunKeepsToRealTimeAndItsSoundWhileEveryCoreIsBusy) {
   const fs::path folder = testFolder();
   writeFile(folder / "play.keys", "idle Space\nidle Space\nidle \"5\"\nidle Enter\n@25 quit\n");
   setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", (folder / "device.raw").c_str(), 1);
+  // The stand-in for a sound card writes where no disk can hold it up: a disk still busy with
+  // the build's files stalls the driver's writes, which is no measure of the game.
+  const fs::path memory = "/dev/shm";
+  const fs::path device = (fs::is_directory(memory) && ::access(memory.c_str(), W_OK) == 0
+                               ? memory / ("hoplark-real-time-" + std::to_string(::getpid()))
+                               : folder / "device") += ".raw";
+  setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
   setenv("HOPLARK_REPORT", "1", 1);
   ProcessorHog hog(40s);
   const auto start = std::chrono::steady_clock::now();
   Process program = x.start({"--seed", "3", "--input", "play.keys"}, folder);
   const std::optional<int> status = program.wait(60s);
   const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  fs::remove(device);
   ASSERT_EQ(status, 0) << program.err();
   EXPECT_GE(took, 25.0) << "model time ran ahead of real time";
   EXPECT_LE(took, 25.5) << "the game ran " << (took / 25 - 1) * 100 << "% slow";
