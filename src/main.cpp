@@ -50,6 +50,7 @@ int playGame(MachinePort& machine, Host& host, const Options& options, int pract
   Game game{machine, {}};
   game.s.practiceLevel = practiceLevel;
   const auto [ended, fatalMessage] = playToEnd(game);
+  host.ended();
   int status = ended;
   if (fatalMessage) sayOnStderr(*fatalMessage);
   if (!writeDumps(options, machine, out)) status = kExitFatal;

@@ -39,6 +39,9 @@ class Host {
   // that plays behind real time then never waits for a model that is a little late.
   virtual std::int64_t soundLookahead() const { return 0; }
   virtual void audioAhead(std::span<const std::int16_t> /*samples*/) {}
+  // The game has ended: nothing more is played, so a device stops now rather than wait, silent
+  // and owed samples, while the files of the run are written.
+  virtual void ended() {}
   // A service stopped the game: show the message until a key or until the window closes.
   virtual void showFatal(MachinePort& /*machine*/, std::string_view /*message*/) {}
 };

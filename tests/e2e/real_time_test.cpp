@@ -86,6 +86,21 @@ SoundReport readSoundReport(const std::string& err) {
   return report;
 }
 
+// What the window's own report says of its pace: model and real seconds up to the game's end.
+struct PaceReport {
+  double modelSeconds = -1, realSeconds = -1;
+};
+
+PaceReport readPaceReport(const std::string& err) {
+  PaceReport report;
+  const std::size_t at = err.find("hoplark: pace: ");
+  if (at != std::string::npos) {
+    std::sscanf(err.c_str() + at, "hoplark: pace: %lf s of model time in %lf s",
+                &report.modelSeconds, &report.realSeconds);
+  }
+  return report;
+}
+
 // Level 1 with the spark about, then out at 25 s of model time; the sound goes to SDL's disk
 // driver, which stands in for a sound card.
 TEST(RealTime, AWindowRunKeepsToRealTimeAndItsSoundWhileEveryCoreIsBusy) {
@@ -110,8 +125,14 @@ TEST(RealTime, AWindowRunKeepsToRealTimeAndItsSoundWhileEveryCoreIsBusy) {
   const auto took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   fs::remove(device);
   ASSERT_EQ(status, 0) << program.err();
-  EXPECT_GE(took, 25.0) << "model time ran ahead of real time";
-  EXPECT_LE(took, 25.5) << "the game ran " << (took / 25 - 1) * 100 << "% slow";
+  // The pace up to the game's end: the settings file written afterwards may wait on a busy disk,
+  // which is no measure of the game's pace.
+  const PaceReport pace = readPaceReport(program.err());
+  EXPECT_NEAR(pace.modelSeconds, 25.0, 0.05) << program.err();
+  EXPECT_GE(pace.realSeconds, pace.modelSeconds - 0.02) << "model time ran ahead of real time";
+  EXPECT_LE(pace.realSeconds, pace.modelSeconds * 1.02)
+      << "the game ran " << (pace.realSeconds / pace.modelSeconds - 1) * 100 << "% slow";
+  EXPECT_GE(took, 25.0) << "the run ended before its model time";
 
   const SoundReport sound = readSoundReport(program.err());
   EXPECT_GT(sound.tones, 10) << program.err();

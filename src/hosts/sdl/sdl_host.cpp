@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -190,6 +191,16 @@ void SdlHost::audioAhead(std::span<const std::int16_t> samples) {
   audio_->playAhead(samples);
 }
 
+// For measurements, the pace the run kept: model time against real time since the clock started,
+// pauses included, up to the game's end, before the files of the run are written.
+void SdlHost::ended() {
+  audio_->pause();
+  if (!anchored_ || !std::getenv("HOPLARK_REPORT")) return;
+  const double real = std::chrono::duration<double>(Clock::now() - startReal_).count();
+  std::fprintf(stderr, "hoplark: pace: %.3f s of model time in %.3f s of real time\n",
+               static_cast<double>(lastSync_ - startModel_) / 1e6, real);
+}
+
 void SdlHost::anchorAt(Clock::time_point real, std::int64_t model) {
   anchorReal_ = real;
   anchorModel_ = model;
@@ -205,6 +216,8 @@ void SdlHost::sync(MachinePort& machine, SyncPoint point) {
     anchored_ = true;
     anchorAt(Clock::now() - std::chrono::microseconds(machine.nextFrameTime() - machine.now()),
              machine.now());
+    startReal_ = anchorReal_;
+    startModel_ = anchorModel_;
     noteState(machine, SDL_GetModState());
   }
   lastSync_ = machine.now();

@@ -84,6 +84,7 @@ class SdlHost : public Host {
   void audio(std::span<const std::int16_t> samples) override;
   std::int64_t soundLookahead() const override;
   void audioAhead(std::span<const std::int16_t> samples) override;
+  void ended() override;
   void showFatal(MachinePort& machine, std::string_view message) override;
 
  private:
@@ -153,6 +154,8 @@ class SdlHost : public Host {
   std::int64_t frameSeen_ = 0;    // the next frame boundary at the last sync
   std::int64_t lastSync_ = 0;     // model time at the last sync
   bool anchored_ = false;
+  Clock::time_point startReal_;  // when the model's clock started, for the pace's report
+  std::int64_t startModel_ = 0;
   Clock::time_point anchorReal_;
   std::int64_t anchorModel_ = 0;
 };
