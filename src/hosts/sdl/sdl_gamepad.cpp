@@ -30,7 +30,11 @@ std::optional<PadButton> padButton(Uint8 button) {
 }  // namespace
 
 // A machine without gamepad support plays on with the keyboard: nothing is said.
-SdlGamepads::SdlGamepads() : running_(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {}
+void SdlGamepads::start() {
+  if (started_) return;
+  started_ = true;
+  running_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
 
 SdlGamepads::~SdlGamepads() {
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad.controller);

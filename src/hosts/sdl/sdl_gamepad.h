@@ -20,11 +20,14 @@ inline std::int64_t padClock() {
 
 class SdlGamepads {
  public:
-  SdlGamepads();
+  SdlGamepads() = default;
   ~SdlGamepads();
   SdlGamepads(const SdlGamepads&) = delete;
   SdlGamepads& operator=(const SdlGamepads&) = delete;
 
+  // Starts looking for gamepads, once: the pads plugged in already then arrive as events. The
+  // window starts it after its first picture, which the search of the devices would hold back.
+  void start();
   // Whether the event is a gamepad's; if so, what it does (nothing for most).
   bool handles(const SDL_Event& event, std::int64_t nowMs, std::optional<PadCommand>& command);
   // A held direction's or jump's repeat, when due.
@@ -42,6 +45,7 @@ class SdlGamepads {
   };
   void plugged(int deviceIndex);
 
+  bool started_ = false;
   bool running_ = false;
   std::map<SDL_JoystickID, Pad> pads_;
 };

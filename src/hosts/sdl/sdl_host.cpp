@@ -162,6 +162,7 @@ void SdlHost::present(MachinePort& machine) {
   }
   pictureWaiting_ = false;
   video_->show(machine.screen());
+  pads_->start();
 }
 
 // How far model time lags behind real time (negative when it runs ahead).
@@ -292,11 +293,17 @@ void SdlHost::sleepUntil(MachinePort& machine, Clock::time_point target) {
     }
     // Without a gamepad every event comes through the display connection: one wait on it.
     if (displayFd_ && !pads_->anyPlugged()) {
+      // Events the X library already read (while a picture was put out) wait in its queue,
+      // which the connection does not show.
+      const bool queued = x11EventsQueued(video_->window()).value_or(false);
       pollfd display{*displayFd_, POLLIN, 0};
       const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
       const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-      const int ready = ppoll(&display, 1, &wait, nullptr);
-      if (ready == 0 && !repeat) return;
+      const int ready = queued ? 1 : ppoll(&display, 1, &wait, nullptr);
+      if (ready == 0 && !repeat) {
+        noteQuietDisplay();
+        return;
+      }
       if (ready < 0 && errno != EINTR) displayFd_.reset();
       lastPump_ = Clock::now();
       if (pumpEvents(machine)) return;
@@ -320,6 +327,13 @@ void SdlHost::sleepUntil(MachinePort& machine, Clock::time_point target) {
 // On an X server the events are read only when some wait: a look at the connection costs less
 // than a read. Now and then they are read anyway, for what SDL makes of its own (a quit on a
 // signal).
+// A wait on the display that ended with nothing to read counts as a look at it: the next sync
+// need not look again so soon, unless the pump that SDL's own devices need is due.
+void SdlHost::noteQuietDisplay() {
+  const auto now = Clock::now();
+  if (now - lastPump_ < kPumpAnyway) lastLook_ = now;
+}
+
 bool SdlHost::eventsMayWait(Clock::time_point now) const {
   // A gamepad's events come through SDL's own devices, never the display.
   if (!displayFd_ || pads_->anyPlugged() || now - lastPump_ >= kPumpAnyway) return true;

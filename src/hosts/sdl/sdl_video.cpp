@@ -88,9 +88,8 @@ bool SdlVideo::open(int width, int height, bool fullscreen, bool aspect, bool in
   // The window's own surface in the X server's shared memory, not a texture behind it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   surface_ = std::make_unique<SurfacePicture>(window_, aspect_, integerScale_);
-  if (!surface_->ok()) return false;
-  surface_->redraw(rgb_, false);
-  return true;
+  // Nothing is put out before the first picture, which then fills the whole window.
+  return surface_->ok();
 }
 
 // An X server without direct rendering (a virtual or remote display) leaves OpenGL to the
@@ -189,6 +188,8 @@ void SdlVideo::setTitle(const std::string& title) {
 
 void SdlVideo::redraw() {
   if (surface_) {
+    // Before the first picture there is nothing to show again: that picture fills the window.
+    if (!shown_) return;
     if (!label_.empty() && shown_) {
       labelled_ = rgb_;
       drawLabel(labelled_, label_);

@@ -28,7 +28,7 @@ void SurfacePicture::show(std::span<const std::uint32_t> picture, const Screen::
   bool resized = false;
   SDL_Surface* surface = fit(resized);
   if (!surface) return;
-  if (resized) {
+  if (resized || !drawn_) {
     redraw(picture, true);
     return;
   }
@@ -42,9 +42,29 @@ void SurfacePicture::redraw(std::span<const std::uint32_t> picture, bool withPic
   bool resized = false;
   SDL_Surface* surface = fit(resized);
   if (!surface) return;
-  SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  if (withPicture) drawRows(surface, picture, Screen::Rows().set(), true);
+  if (withPicture) {
+    fillLetterbox(surface);
+    drawRows(surface, picture, Screen::Rows().set(), true);
+    drawn_ = true;
+  } else {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+  }
   SDL_UpdateWindowSurface(window_);
+}
+
+// Black around the picture, not under it: the picture's rows are drawn over their place anyway.
+void SurfacePicture::fillLetterbox(SDL_Surface* surface) {
+  const SDL_Rect& place = layout_.place;
+  const SDL_Rect bands[] = {
+      {0, 0, width_, place.y},
+      {0, place.y + place.h, width_, height_ - place.y - place.h},
+      {0, place.y, place.x, place.h},
+      {place.x + place.w, place.y, width_ - place.x - place.w, place.h},
+  };
+  const Uint32 black = SDL_MapRGB(surface->format, 0, 0, 0);
+  for (const SDL_Rect& band : bands) {
+    if (band.w > 0 && band.h > 0) SDL_FillRect(surface, &band, black);
+  }
 }
 
 // The window rows that show a changed picture row, drawn and gathered into runs to put out.

@@ -22,7 +22,7 @@ class SurfacePicture {
   SurfacePicture(SDL_Window* window, bool aspect, bool integerScale);
 
   // Draws these rows of the picture (0xRRGGBB, 320x200) and puts them out. The whole window is
-  // drawn when its size changed since the last call.
+  // drawn the first time and when its size changed since the last call.
   void show(std::span<const std::uint32_t> picture, const Screen::Rows& rows);
   // Draws the whole window again: black around the picture, and the picture when there is one.
   void redraw(std::span<const std::uint32_t> picture, bool withPicture);
@@ -37,12 +37,14 @@ class SurfacePicture {
                 const Screen::Rows& rows, bool all);
   std::uint32_t* rowTarget(SDL_Surface* surface, int y);
   void finishRow(SDL_Surface* surface, int y);
+  void fillLetterbox(SDL_Surface* surface);
 
   SDL_Window* window_;
   bool aspect_;
   bool integerScale_;
   int width_ = 0, height_ = 0;
   SDL_Surface* surface_ = nullptr;
+  bool drawn_ = false;  // the whole window was drawn once
   PictureLayout layout_;
   std::optional<SharpScaler> scaler_;
   std::vector<std::uint32_t> converted_;  // one row, for a surface of another pixel format

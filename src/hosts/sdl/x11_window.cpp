@@ -46,6 +46,12 @@ bool x11MoveResize(SDL_Window* window, const SDL_Rect& place) {
   return true;
 }
 
+std::optional<bool> x11EventsQueued(SDL_Window* window) {
+  const std::optional<X11Handles> x = x11Handles(window);
+  if (!x) return std::nullopt;
+  return XEventsQueued(x->display, QueuedAlready) > 0;
+}
+
 std::optional<bool> x11EventsWaiting(SDL_Window* window) {
   const std::optional<X11Handles> x = x11Handles(window);
   if (!x) return std::nullopt;

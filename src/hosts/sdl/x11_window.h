@@ -25,6 +25,9 @@ bool x11MoveResize(SDL_Window* window, const SDL_Rect& place);
 // Whether events wait to be read: on the connection, or already read into the X library's queue.
 // Nothing when the window is not on an X server.
 std::optional<bool> x11EventsWaiting(SDL_Window* window);
+// Whether events were already read into the X library's queue, where a wait on the connection
+// does not see them. Nothing when the window is not on an X server.
+std::optional<bool> x11EventsQueued(SDL_Window* window);
 
 // The connection to the X server, to wait on for events without asking the server.
 std::optional<int> x11ConnectionFd(SDL_Window* window);
