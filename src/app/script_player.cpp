@@ -41,6 +41,11 @@ void ScriptPlayer::noteDeadline() {
   deadline_ = finished() ? Host::kNever : eventTime(script_.events[next_]);
 }
 
+std::int64_t ScriptPlayer::nextAtKeyWait() const {
+  if (finished() || script_.events[next_].when != When::Idle) return deadline_;
+  return lastEventTime_ + kIdleGapMicros;
+}
+
 bool ScriptPlayer::due(const MachinePort& machine, SyncPoint point) const {
   const ScriptEvent& event = script_.events[next_];
   if (event.when != When::Idle) return machine.now() >= deadline_;

@@ -19,6 +19,9 @@ class ScriptPlayer {
   void sync(MachinePort& machine, SyncPoint point);
   // Model time of the next timed event, or Host::kNever.
   std::int64_t deadline() const { return deadline_; }
+  // Model time by which a key wait must reach the player again: the next event's time, or for
+  // an event at an idle key wait the end of the gap before it.
+  std::int64_t nextAtKeyWait() const;
   bool finished() const { return next_ >= script_.events.size(); }
   const ShiftState& state() const { return state_; }
   const KeyScript& script() const { return script_; }

@@ -39,6 +39,11 @@ class Host {
   // that plays behind real time then never waits for a model that is a little late.
   virtual std::int64_t soundLookahead() const { return 0; }
   virtual void audioAhead(std::span<const std::int16_t> /*samples*/) {}
+  // At a key wait where nothing but a key can change anything (no picture waits to be shown, no
+  // periodic event runs): the model time up to which its polls may pass at once, because no key
+  // can come before it and the host has nothing to do until then. A host that keeps pace with
+  // real time waits meanwhile, and wakes the moment input comes. now() when none may pass.
+  virtual std::int64_t idleUntil(MachinePort& machine);
   // The game has ended: nothing more is played, so a device stops now rather than wait, silent
   // and owed samples, while the files of the run are written.
   virtual void ended() {}

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "machine/host.h"
+#include "machine/machine_port.h"
 #include "machine/music_macro.h"
 #include "machine/number_text.h"
 #include "machine/rounding.h"
@@ -17,7 +18,14 @@ int colourIndex(float colour) {
   return roundInt(colour) & 255;
 }
 
+// Idle polls pass in pieces of at most this much model time while the speaker's samples are made.
+constexpr std::int64_t kIdleSoundPiece = 250000;
+
 }  // namespace
+
+std::int64_t Host::idleUntil(MachinePort& machine) {
+  return machine.now();
+}
 
 Machine::Machine(Host& host, MachineConfig config, MachinePort& port)
     : host_(host), port_(port), config_(std::move(config)), files_(config_.folder) {
@@ -281,6 +289,27 @@ std::string Machine::pollKey(bool atKeyWait) {
   std::string key = pollClassicKey(atKeyWait);
   if (!config_.classicKeys && !key.empty()) key = modernKeyText(std::move(key));
   return key;
+}
+
+std::string Machine::waitForKey() {
+  for (;;) {
+    std::string key = pollKey(true);
+    if (!key.empty()) return key;
+    passIdlePolls();
+  }
+}
+
+// The polls before the first one at or after the host's moment are idle: model time passes over
+// them at once. The speaker's samples for them are made in pieces, as the polls would make them.
+void Machine::passIdlePolls() {
+  if (periodic_.enabled || !keyboard_.empty() || screen_.version() != presentedVersion_ ||
+      pollCost_ <= 0) {
+    return;
+  }
+  std::int64_t until = host_.idleUntil(port_);
+  if (config_.synthesize) until = std::min(until, now_ + kIdleSoundPiece);
+  const std::int64_t polls = (until - now_ + pollCost_ - 1) / pollCost_ - 1;
+  if (polls > 0) now_ += polls * pollCost_;
 }
 
 std::string Machine::pollClassicKey(bool atKeyWait) {

@@ -81,6 +81,10 @@ class Machine {
   // The next key text or "", without waiting, in the configured key layout. `atKeyWait` marks
   // the polls of a key wait.
   std::string pollKey(bool atKeyWait = false);
+  // Polls at a key wait until a key comes and returns it: the same as calling pollKey(true)
+  // until it gives a key, except that the polls in which nothing can happen pass at once, so
+  // that a game waiting for a key costs the machine nothing.
+  std::string waitForKey();
   // Line input at the cursor: Enter ends it; "Redo from start" for a line that is no number.
   float readNumber();
   std::string readText(std::string_view prompt);
@@ -175,6 +179,7 @@ class Machine {
   void renderAhead();
   // The next key text in the classic layout, as line input reads it.
   std::string pollClassicKey(bool atKeyWait);
+  void passIdlePolls();
   std::string readLine();
 
   Host& host_;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <thread>
@@ -343,6 +344,52 @@ TEST(Window, WholeMultiplesShowEachPixelAsOneBlockOnBothPaths) {
         }
       EXPECT_EQ(litBorder, 0) << "the border is black";
     }
+}
+
+// Times the process's threads gave up the processor of their own accord: each sleep once.
+long sleepsOf(pid_t pid) {
+  long total = 0;
+  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
+    std::ifstream status(task.path() / "status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.starts_with("voluntary_ctxt_switches:")) total += std::stol(line.substr(24));
+    }
+  }
+  return total;
+}
+
+// The title waits for a key: the window sleeps until one comes, rather than waking at every
+// frame (70 times a second) to find nothing, and still answers the key at once.
+TEST(Window, AnIdleTitleSleepsUntilAKeyComesAndAnswersItAtOnce) {
+  NEED_PROGRAM();
+  XSession x;
+  ASSERT_TRUE(x.ok()) << x.error();
+  const fs::path folder = testFolder();
+  Process program = x.start({"--mute", "--scale", "2"}, folder);
+  const std::optional<unsigned long> window = x.findWindow(program);
+  ASSERT_TRUE(window.has_value()) << program.err();
+  ASSERT_TRUE(x.focus(*window));
+  std::this_thread::sleep_for(1s);  // at the title's key wait
+  const long before = sleepsOf(program.pid());
+  std::this_thread::sleep_for(2s);
+  EXPECT_LT(sleepsOf(program.pid()) - before, 30) << "woken more than a few times a second";
+
+  const std::optional<Image> title = x.grab(*window);
+  ASSERT_TRUE(title.has_value());
+  ASSERT_TRUE(x.pressKey("space"));
+  const auto pressed = std::chrono::steady_clock::now();
+  std::optional<Image> shown = title;
+  while (shown && shown->rgb == title->rgb && std::chrono::steady_clock::now() - pressed < 2s) {
+    shown = x.grab(*window);
+  }
+  const auto answered = std::chrono::steady_clock::now() - pressed;
+  ASSERT_TRUE(shown.has_value());
+  EXPECT_NE(shown->rgb, title->rgb) << "the key was not answered";
+  EXPECT_LT(answered, 200ms) << "the key took "
+                             << std::chrono::duration<double, std::milli>(answered).count()
+                             << " ms to show";
+  x.closeWindow(*window);
+  EXPECT_EQ(program.wait(), 0) << program.err();
 }
 
 }  // namespace

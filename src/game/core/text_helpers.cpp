@@ -20,8 +20,7 @@ void drainKeys(Game& g, float n) {
 }
 
 void waitForKey(Game& g) {
-  while (g.m.pollKey(true).empty()) {
-  }
+  g.m.waitForKey();
 }
 
 }  // namespace hoplark

@@ -22,6 +22,12 @@ void HeadlessHost::sync(MachinePort& machine, SyncPoint point) {
   if (machine.now() - *keyWaitSince_ >= idleLimit_) machine.endProgram(kExitIdleLimit);
 }
 
+// Nothing comes before the script's next event, or once it is used up, before the idle limit.
+std::int64_t HeadlessHost::idleUntil(MachinePort& machine) {
+  if (!player_.finished()) return player_.nextAtKeyWait();
+  return keyWaitSince_ ? *keyWaitSince_ + idleLimit_ : machine.now();
+}
+
 std::int64_t HeadlessHost::deadline() const {
   return player_.deadline();
 }

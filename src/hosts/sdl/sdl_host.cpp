@@ -42,6 +42,9 @@ constexpr auto kLateForPicture = 15ms;
 constexpr auto kPumpInterval = 1ms;
 constexpr auto kPumpAnyway = 50ms;
 constexpr auto kWakeForEvents = 4ms;
+// A key wait with nothing to do sleeps on the display this long at most, then SDL's own
+// devices (a gamepad plugged in) are looked at.
+constexpr auto kIdlePump = 250ms;
 // With sound, the model keeps closer to real time at a key wait, since a tone the game starts
 // there sounds only when real time reaches it, and it wakes a little early from each sleep, so
 // that a late wake on a busy machine does not leave the device short of samples.
@@ -320,6 +323,35 @@ void SdlHost::sleepUntil(MachinePort& machine, Clock::time_point target) {
     key = pumpEvents(machine) || key;
     if (key) return;
   }
+}
+
+// A key wait with nothing to do: one wait on the display until input comes, the script's next
+// event is due, the title's message ends or SDL's devices are to be looked at; model time then
+// stands where real time does. Not with sound: its device wants the model's samples as real
+// time passes.
+std::int64_t SdlHost::idleUntil(MachinePort& machine) {
+  if (!anchored_ || !displayFd_ || audio_->isOpen() || pads_->anyPlugged() || pictureWaiting_ ||
+      x11EventsQueued(video_->window()).value_or(true)) {
+    return machine.now();
+  }
+  const std::int64_t limit = player_ ? player_->nextAtKeyWait() : kNever;
+  auto wake = Clock::now() + kIdlePump;
+  if (titleBackAt_) wake = std::min(wake, *titleBackAt_);
+  if (limit != kNever) {
+    wake = std::min(wake, anchorReal_ + std::chrono::microseconds(limit - anchorModel_));
+  }
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - Clock::now()).count();
+  if (ns > 0) {
+    pollfd display{*displayFd_, POLLIN, 0};
+    const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+    const int ready = ppoll(&display, 1, &wait, nullptr);
+    if (ready < 0 && errno != EINTR) displayFd_.reset();
+    if (ready > 0) lastLook_ = {};  // the next sync reads what came
+  }
+  const std::int64_t reached =
+      anchorModel_ +
+      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - anchorReal_).count();
+  return std::clamp(reached, machine.now(), limit);
 }
 
 // --- Events -----------------------------------------------------------------------------------

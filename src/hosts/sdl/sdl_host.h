@@ -85,6 +85,7 @@ class SdlHost : public Host {
   std::int64_t soundLookahead() const override;
   void audioAhead(std::span<const std::int16_t> samples) override;
   void ended() override;
+  std::int64_t idleUntil(MachinePort& machine) override;
   void showFatal(MachinePort& machine, std::string_view message) override;
 
  private:
