@@ -63,6 +63,7 @@ void SoundFeed::push(std::span<const std::int16_t> samples, Clock::time_point no
     if (at < ahead_ && slot(at) != samples[i]) changed = true;
   }
   if (changed) ++stats_.lateChanges;
+  quiet_ = false;
   write(written_, samples, now);
   written_ += static_cast<std::int64_t>(samples.size());
   for (Onset& onset : onsets_) {
@@ -72,6 +73,7 @@ void SoundFeed::push(std::span<const std::int16_t> samples, Clock::time_point no
 }
 
 void SoundFeed::pushAhead(std::span<const std::int16_t> samples, Clock::time_point now) {
+  quiet_ = false;
   write(written_, samples, now);
   ahead_ = written_ + static_cast<std::int64_t>(samples.size());
 }
@@ -118,7 +120,7 @@ void SoundFeed::fill(std::span<std::int16_t> out, std::int64_t modelSample, Cloc
     const bool kept = at >= 0 && at < ahead_ && at >= ahead_ - kRingSamples;
     out[static_cast<std::size_t>(i)] =
         kept ? ring_[static_cast<std::size_t>(at & (kRingSamples - 1))] : 0;
-    if (!kept && at >= 0 && at < modelSample) ++owed;
+    if (!kept && at >= 0 && at < modelSample && !(quiet_ && at >= ahead_)) ++owed;
   }
   if (owed > 0) {
     ++stats_.underruns;

@@ -48,6 +48,9 @@ class SoundFeed {
   void pushAhead(std::span<const std::int16_t> samples, Clock::time_point now);
   // Fills the device's buffer at `now`, when model time stands at sample `modelSample`.
   void fill(std::span<std::int16_t> out, std::int64_t modelSample, Clock::time_point now);
+  // Silence follows the samples handed in ahead until more come: the samples past them are no
+  // gap (the model sleeps at a key wait with the speaker quiet).
+  void quietAhead() { quiet_ = true; }
   // After a pause: what was kept goes, and the next fill finds its place afresh.
   void restart();
 
@@ -74,6 +77,7 @@ class SoundFeed {
   std::int64_t ahead_ = 0;    // the end of the samples handed in ahead
   std::int64_t read_ = 0;     // the model sample the next one played is
   bool placed_ = false;
+  bool quiet_ = false;  // silence past ahead_, until the next samples come
   std::int64_t lastOnset_ = -1;
   std::vector<Onset> onsets_;
   SoundFeedStats stats_;

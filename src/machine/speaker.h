@@ -28,6 +28,10 @@ class Speaker {
   std::int64_t endOfQueue(std::int64_t now) const;
   // Model time at which the next entry finishes, freeing a place in the queue.
   std::int64_t nextEntryEnd(std::int64_t now) const;
+  // Whether the speaker is quiet at `now` and has been for its tail: nothing queued sounds on.
+  bool quietAt(std::int64_t now) const {
+    return history_.empty() || history_.back().end() + kTailMicros <= now;
+  }
   // Appends an entry that starts when the queue before it has ended, or at `now`.
   void enqueue(std::int64_t now, const SoundEntry& entry);
   // Stops the sound at `now` and empties the queue.

@@ -109,15 +109,7 @@ TEST(RealTime, AWindowRunKeepsToRealTimeAndItsSoundWhileEveryCoreIsBusy) {
   ASSERT_TRUE(x.ok()) << x.error();
   const fs::path folder = testFolder();
   writeFile(folder / "play.keys", "idle Space\nidle Space\nidle \"5\"\nidle Enter\n@25 quit\n");
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  // The stand-in for a sound card writes where no disk can hold it up: a disk still busy with
-  // the build's files stalls the driver's writes, which is no measure of the game.
-  const fs::path memory = "/dev/shm";
-  const fs::path device = (fs::is_directory(memory) && ::access(memory.c_str(), W_OK) == 0
-                               ? memory / ("hoplark-real-time-" + std::to_string(::getpid()))
-                               : folder / "device") += ".raw";
-  setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
-  setenv("HOPLARK_REPORT", "1", 1);
+  const fs::path device = useSoundCardStandIn(folder);
   ProcessorHog hog(40s);
   const auto start = std::chrono::steady_clock::now();
   Process program = x.start({"--seed", "3", "--input", "play.keys"}, folder);

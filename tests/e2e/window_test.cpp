@@ -346,26 +346,35 @@ TEST(Window, WholeMultiplesShowEachPixelAsOneBlockOnBothPaths) {
     }
 }
 
-// Times the process's threads gave up the processor of their own accord: each sleep once.
+// Times the program's main thread gave up the processor of its own accord: each sleep once.
 long sleepsOf(pid_t pid) {
-  long total = 0;
-  for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
-    std::ifstream status(task.path() / "status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.starts_with("voluntary_ctxt_switches:")) total += std::stol(line.substr(24));
-    }
+  const std::string id = std::to_string(pid);
+  std::ifstream status("/proc/" + id + "/task/" + id + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with("voluntary_ctxt_switches:")) return std::stol(line.substr(24));
   }
-  return total;
+  return -1;
 }
 
+struct IdleCase {
+  const char* name;
+  bool sound;  // through SDL's disk driver, which stands in for a sound card
+};
+
+class IdleTitle : public ::testing::TestWithParam<IdleCase> {};
+
 // The title waits for a key: the window sleeps until one comes, rather than waking at every
-// frame (70 times a second) to find nothing, and still answers the key at once.
-TEST(Window, AnIdleTitleSleepsUntilAKeyComesAndAnswersItAtOnce) {
+// frame (or, with sound, every few milliseconds) to find nothing, and still answers the key at
+// once; the sound device meanwhile plays silence, which is no gap.
+TEST_P(IdleTitle, SleepsUntilAKeyComesAndAnswersItAtOnce) {
   NEED_PROGRAM();
   XSession x;
   ASSERT_TRUE(x.ok()) << x.error();
   const fs::path folder = testFolder();
-  Process program = x.start({"--mute", "--scale", "2"}, folder);
+  const fs::path device = useSoundCardStandIn(folder);
+  std::vector<std::string> args = {"--scale", "2"};
+  if (!GetParam().sound) args.emplace_back("--mute");
+  Process program = x.start(args, folder);
   const std::optional<unsigned long> window = x.findWindow(program);
   ASSERT_TRUE(window.has_value()) << program.err();
   ASSERT_TRUE(x.focus(*window));
@@ -390,7 +399,15 @@ TEST(Window, AnIdleTitleSleepsUntilAKeyComesAndAnswersItAtOnce) {
                              << " ms to show";
   x.closeWindow(*window);
   EXPECT_EQ(program.wait(), 0) << program.err();
+  fs::remove(device);
+  if (GetParam().sound) {
+    EXPECT_TRUE(contains(program.err(), " 0 underruns")) << program.err();
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Window, IdleTitle,
+                         ::testing::Values(IdleCase{"mute", false}, IdleCase{"sound", true}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
 }  // namespace hoplark

@@ -42,6 +42,18 @@ fs::path testFolder(const std::string& suffix) {
   return dir;
 }
 
+fs::path useSoundCardStandIn(const fs::path& folder) {
+  const fs::path memory = "/dev/shm";
+  fs::path device = fs::is_directory(memory) && ::access(memory.c_str(), W_OK) == 0
+                        ? memory / ("hoplark-sound-" + std::to_string(::getpid()))
+                        : folder / "device";
+  device += ".raw";
+  setenv("SDL_AUDIODRIVER", "disk", 1);
+  setenv("SDL_DISKAUDIOFILE", device.c_str(), 1);
+  setenv("HOPLARK_REPORT", "1", 1);
+  return device;
+}
+
 // --- Process -----------------------------------------------------------------------------------
 
 namespace {

@@ -44,6 +44,12 @@ bool contains(const std::string& text, const std::string& part);
 // folder afterwards so that a failure can be looked at.
 std::filesystem::path testFolder(const std::string& suffix = "");
 
+// Sends the sound of the programs started from here on to SDL's disk driver, which stands in for
+// a sound card, with the device's report on: the file it writes goes to memory where it can (a
+// disk still busy with the build would stall the driver's writes, which is no measure of the
+// program). Returns the file, for the test to remove.
+std::filesystem::path useSoundCardStandIn(const std::filesystem::path& folder);
+
 // A child process started in a folder, its standard output and error kept in files there named
 // after the program (NAME.out, NAME.err). It is killed when it goes out of scope unfinished. The
 // folder is its HOME and XDG_CONFIG_HOME, and FOLDER/data its XDG_DATA_HOME.

@@ -84,6 +84,12 @@ void SdlAudio::playAhead(std::span<const std::int16_t> samples) {
   feed_->pushAhead(samples, Clock::now());
 }
 
+void SdlAudio::quietAhead() {
+  if (device_ == 0) return;
+  const std::lock_guard lock(mutex_);
+  feed_->quietAhead();
+}
+
 void SdlAudio::callback(void* self, Uint8* stream, int bytes) {
   static_cast<SdlAudio*>(self)->fill(
       {reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 2});

@@ -36,6 +36,9 @@ class SdlAudio {
   // schedule stands.
   void play(std::span<const std::int16_t> samples);
   void playAhead(std::span<const std::int16_t> samples);
+  // The speaker is quiet past what was handed in ahead, until the next samples come: a model
+  // asleep at a key wait meanwhile owes the device nothing.
+  void quietAhead();
   // Stops the device and drops what it still had to play, so that no stale sound follows a
   // pause; resume starts it again (after the clock is set anew).
   void pause();

@@ -43,8 +43,9 @@ constexpr auto kPumpInterval = 1ms;
 constexpr auto kPumpAnyway = 50ms;
 constexpr auto kWakeForEvents = 4ms;
 // A key wait with nothing to do sleeps on the display this long at most, then SDL's own
-// devices (a gamepad plugged in) are looked at.
-constexpr auto kIdlePump = 250ms;
+// devices (a gamepad plugged in) are looked at; less than the pieces in which the Machine then
+// makes the speaker's samples (250 ms), so that a late wake leaves the model no further behind.
+constexpr auto kIdlePump = 200ms;
 // With sound, the model keeps closer to real time at a key wait, since a tone the game starts
 // there sounds only when real time reaches it, and it wakes a little early from each sleep, so
 // that a late wake on a busy machine does not leave the device short of samples.
@@ -327,15 +328,18 @@ void SdlHost::sleepUntil(MachinePort& machine, Clock::time_point target) {
 
 // A key wait with nothing to do: one wait on the display until input comes, the script's next
 // event is due, the title's message ends or SDL's devices are to be looked at; model time then
-// stands where real time does. Not with sound: its device wants the model's samples as real
-// time passes.
+// stands where real time does. With sound, only while the speaker is quiet: the device then
+// plays silence meanwhile.
 std::int64_t SdlHost::idleUntil(MachinePort& machine) {
-  if (!anchored_ || !displayFd_ || audio_->isOpen() || pads_->anyPlugged() || pictureWaiting_ ||
+  const bool sounding = audio_->isOpen() && !machine.speaker().quietAt(machine.now());
+  if (!anchored_ || !displayFd_ || sounding || pads_->anyPlugged() || pictureWaiting_ ||
       x11EventsQueued(video_->window()).value_or(true)) {
     return machine.now();
   }
+  audio_->quietAhead();
   const std::int64_t limit = player_ ? player_->nextAtKeyWait() : kNever;
-  auto wake = Clock::now() + kIdlePump;
+  // Reckoned from where the model stands: a model a little behind real time wakes sooner.
+  auto wake = anchorReal_ + std::chrono::microseconds(machine.now() - anchorModel_) + kIdlePump;
   if (titleBackAt_) wake = std::min(wake, *titleBackAt_);
   if (limit != kNever) {
     wake = std::min(wake, anchorReal_ + std::chrono::microseconds(limit - anchorModel_));
@@ -348,9 +352,12 @@ std::int64_t SdlHost::idleUntil(MachinePort& machine) {
     if (ready < 0 && errno != EINTR) displayFd_.reset();
     if (ready > 0) lastLook_ = {};  // the next sync reads what came
   }
-  const std::int64_t reached =
-      anchorModel_ +
-      std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - anchorReal_).count();
+  // With sound the model goes on a little ahead, as at any key wait: what the game does on the
+  // key then sounds on time even when drawing its answer takes the processor a while.
+  const auto ahead = audio_->isOpen() ? kAheadLimitAtKeyWaitWithSound : 0ms;
+  const std::int64_t reached = anchorModel_ + std::chrono::duration_cast<std::chrono::microseconds>(
+                                                  Clock::now() + ahead - anchorReal_)
+                                                  .count();
   return std::clamp(reached, machine.now(), limit);
 }
 
