@@ -30,6 +30,9 @@ class Host {
   virtual void sync(MachinePort& machine, SyncPoint point) = 0;
   // The next model time at which the host wants sync to be called even if nothing polls.
   virtual std::int64_t deadline() const { return kNever; }
+  // The next model time at which a poll of the keyboard must reach the host: before it no key
+  // can come and the host has nothing to do at a poll. 0 (the default) for every poll.
+  virtual std::int64_t pollDeadline() const { return 0; }
   // A frame boundary was reached and the picture changed since the last frame presented.
   virtual void present(MachinePort& /*machine*/) {}
   // Samples the speaker played, 48 kHz mono, as model time advanced (only when synthesising).

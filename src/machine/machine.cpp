@@ -66,6 +66,7 @@ void Machine::reachHost(SyncPoint point) {
   flushAudio();
   host_.sync(port_, point);
   hostDeadline_ = std::min(nextFrameTime_, host_.deadline());
+  pollDeadline_ = host_.pollDeadline();
 }
 
 void Machine::presentIfChanged() {
@@ -314,7 +315,9 @@ void Machine::passIdlePolls() {
 
 std::string Machine::pollClassicKey(bool atKeyWait) {
   now_ += pollCost_;
-  reachHost(atKeyWait ? SyncPoint::KeyWait : SyncPoint::Poll);
+  if (now_ >= pollDeadline_ || now_ >= hostDeadline_) {
+    reachHost(atKeyWait ? SyncPoint::KeyWait : SyncPoint::Poll);
+  }
   std::string key = keyboard_.poll();
   serviceEvents();
   return key;

@@ -198,6 +198,7 @@ class Machine {
 
   std::int64_t now_ = 0;
   std::int64_t hostDeadline_ = 0;
+  std::int64_t pollDeadline_ = 0;  // polls before it need not reach the host
   std::int64_t delayCountCost_ = 20;
   std::int64_t pollCost_ = 500;
   std::int64_t frameIndex_ = 1;

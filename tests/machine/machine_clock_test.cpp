@@ -167,6 +167,22 @@ TEST(MachineClock, KeyEndsSleepOrKeyAndStaysForPollKey) {
   EXPECT_EQ(t.machine.pollKey(), "x");
 }
 
+// A host that needs no poll before its poll deadline is not reached by them, except at its
+// frame boundaries; from the deadline on it is reached by every poll again.
+TEST(MachineClock, PollsReachTheHostOnlyFromItsPollDeadline) {
+  struct PollCounter : Host {
+    std::vector<std::int64_t> syncs;
+    void sync(MachinePort& machine, SyncPoint /*point*/) override {
+      syncs.push_back(machine.now());
+    }
+    std::int64_t pollDeadline() const override { return 20000; }
+  } host;
+  MachinePort m(host, testConfig());
+  for (int i = 0; i < 44; ++i) m.pollKey(true);  // to 22 ms
+  const std::vector<std::int64_t> expected = {500, 14500, 20000, 20500, 21000, 21500, 22000};
+  EXPECT_EQ(host.syncs, expected);
+}
+
 TEST(MachineFrames, WaitFrameAdvancesToEachFrameBoundary) {
   TestGame t;
   MachinePort& m = t.machine;

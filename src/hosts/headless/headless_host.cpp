@@ -28,6 +28,12 @@ std::int64_t HeadlessHost::idleUntil(MachinePort& machine) {
   return keyWaitSince_ ? *keyWaitSince_ + idleLimit_ : machine.now();
 }
 
+// Polls matter only when the script has its next event due; once it is used up, every poll
+// counts towards the idle limit.
+std::int64_t HeadlessHost::pollDeadline() const {
+  return player_.finished() ? 0 : player_.nextAtKeyWait();
+}
+
 std::int64_t HeadlessHost::deadline() const {
   return player_.deadline();
 }

@@ -23,6 +23,7 @@ class HeadlessHost : public Host {
   explicit HeadlessHost(HeadlessOptions options);
   void sync(MachinePort& machine, SyncPoint point) override;
   std::int64_t deadline() const override;
+  std::int64_t pollDeadline() const override;
   std::int64_t idleUntil(MachinePort& machine) override;
   void audio(std::span<const std::int16_t> samples) override;
 
