@@ -196,8 +196,9 @@ void SdlHost::audioAhead(std::span<const std::int16_t> samples) {
   audio_->playAhead(samples);
 }
 
-// For measurements, the pace the run kept: model time against real time since the clock started,
-// pauses included, up to the game's end, before the files of the run are written.
+// The sound stops with the game, before the run's files are written: on a slow disk that takes
+// a while, and the device would go on asking for samples. For measurements, the pace the run
+// kept: model time against real time since the clock started, pauses included.
 void SdlHost::ended() {
   audio_->pause();
   if (!anchored_ || !std::getenv("HOPLARK_REPORT")) return;
@@ -363,9 +364,6 @@ std::int64_t SdlHost::idleUntil(MachinePort& machine) {
 
 // --- Events -----------------------------------------------------------------------------------
 
-// On an X server the events are read only when some wait: a look at the connection costs less
-// than a read. Now and then they are read anyway, for what SDL makes of its own (a quit on a
-// signal).
 // A wait on the display that ended with nothing to read counts as a look at it: the next sync
 // need not look again so soon, unless the pump that SDL's own devices need is due.
 void SdlHost::noteQuietDisplay() {
@@ -373,6 +371,9 @@ void SdlHost::noteQuietDisplay() {
   if (now - lastPump_ < kPumpAnyway) lastLook_ = now;
 }
 
+// On an X server the events are read only when some wait: a look at the connection costs less
+// than a read. Now and then they are read anyway, for what SDL makes of its own (a quit on a
+// signal).
 bool SdlHost::eventsMayWait(Clock::time_point now) const {
   // A gamepad's events come through SDL's own devices, never the display.
   if (!displayFd_ || pads_->anyPlugged() || now - lastPump_ >= kPumpAnyway) return true;
