@@ -8,11 +8,13 @@
 #include "machine/machine_port.h"
 #include "machine/saved_rect.h"
 
+#include <filesystem>
 #include <memory>
 
 #include "app/key_script.h"
 #include "game/core/game_state.h"
 #include "game/flow/sequence.h"
+#include "game/score/score_file.h"
 #include "machine/machine.h"
 #include "support/scratch_folder.h"
 
@@ -78,8 +80,22 @@ double processorSeconds() {
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// The blank table of records, as a first game writes it, so that a game can find its records
+// already there, as every game after a player's first does.
+void writeBlankRecords(const std::filesystem::path& folder) {
+  HeadlessHost host(HeadlessOptions{{}, 1e9, nullptr});
+  MachineConfig config = BenchMachine::config();
+  config.folder = folder;
+  MachinePort machine(host, config);
+  machine.openOutput("SCORES.DAT");
+  for (const HighScoreEntry& entry : blankTable()) writeEntry(machine, entry);
+  machine.closeFile();
+}
+
 // Model time per real second, and per second of the processor: the two differ by the waits for
-// the disk when SCORES.DAT is written (each write waits until the file is safely on it).
+// the disk when SCORES.DAT is written (each write waits until the file is safely on it). With
+// argument 0 the game is the first one (it writes the blank table of records before the title,
+// and the new best at its end); with 1 its records are there already, and it writes once.
 void BM_WholeGame(benchmark::State& state) {
   const KeyScript script = loadKeyScript(HOPLARK_BENCH_DIR "/whole_game.keys");
   std::int64_t modelMicros = 0;
@@ -88,6 +104,7 @@ void BM_WholeGame(benchmark::State& state) {
     // The folder of the game's files is made and removed outside the time taken.
     state.PauseTiming();
     auto folder = std::make_unique<testing::ScratchFolder>();
+    if (state.range(0) == 1) writeBlankRecords(folder->path());
     MachineConfig config = BenchMachine::config();
     config.folder = folder->path();
     state.ResumeTiming();
@@ -109,7 +126,7 @@ void BM_WholeGame(benchmark::State& state) {
       benchmark::Counter(static_cast<double>(modelMicros) / 1e6, benchmark::Counter::kIsRate);
   state.counters["model_s_per_cpu_s"] = static_cast<double>(modelMicros) / 1e6 / processor;
 }
-BENCHMARK(BM_WholeGame)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeGame)->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace hoplark
