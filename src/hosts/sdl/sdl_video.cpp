@@ -119,6 +119,7 @@ bool SdlVideo::openRenderer(Renderer renderer) {
 }
 
 SdlVideo::~SdlVideo() {
+  surface_.reset();  // before its window: it may still be touching the window's memory
   if (scaled_) SDL_DestroyTexture(scaled_);
   if (frame_) SDL_DestroyTexture(frame_);
   if (renderer_) SDL_DestroyRenderer(renderer_);

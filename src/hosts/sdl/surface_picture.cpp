@@ -7,7 +7,25 @@ SurfacePicture::SurfacePicture(SDL_Window* window, bool aspect, bool integerScal
 
 bool SurfacePicture::ok() {
   bool resized = false;
-  return fit(resized) != nullptr;
+  SDL_Surface* surface = fit(resized);
+  if (surface) startTouching(surface);
+  return surface != nullptr;
+}
+
+// The window's first surface is fresh memory, each page of which the system maps at its first
+// touch: for a large window that is most of the time the first picture takes to draw. Two helpers
+// touch it while the game makes its first picture; the first drawing waits for them.
+void SurfacePicture::startTouching(SDL_Surface* surface) {
+  constexpr std::size_t kPage = 4096;
+  auto* const pixels = static_cast<volatile std::uint8_t*>(surface->pixels);
+  const auto bytes =
+      static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h);
+  const std::size_t half = bytes / 2 / kPage * kPage;
+  for (const auto& [from, to] : {std::pair{std::size_t{0}, half}, std::pair{half, bytes}}) {
+    touching_.emplace_back([pixels, from, to] {
+      for (std::size_t at = from; at < to; at += kPage) pixels[at] = pixels[at];
+    });
+  }
 }
 
 SDL_Surface* SurfacePicture::fit(bool& resized) {
@@ -25,6 +43,7 @@ SDL_Surface* SurfacePicture::fit(bool& resized) {
 }
 
 void SurfacePicture::show(std::span<const std::uint32_t> picture, const Screen::Rows& rows) {
+  finishTouching();
   bool resized = false;
   SDL_Surface* surface = fit(resized);
   if (!surface) return;
@@ -39,6 +58,7 @@ void SurfacePicture::show(std::span<const std::uint32_t> picture, const Screen::
 }
 
 void SurfacePicture::redraw(std::span<const std::uint32_t> picture, bool withPicture) {
+  finishTouching();
   bool resized = false;
   SDL_Surface* surface = fit(resized);
   if (!surface) return;

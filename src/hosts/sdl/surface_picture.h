@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <thread>
 #include <vector>
 
 #include "app/sharp_scale.h"
@@ -38,6 +39,8 @@ class SurfacePicture {
   std::uint32_t* rowTarget(SDL_Surface* surface, int y);
   void finishRow(SDL_Surface* surface, int y);
   void fillLetterbox(SDL_Surface* surface);
+  void startTouching(SDL_Surface* surface);
+  void finishTouching() { touching_.clear(); }
 
   SDL_Window* window_;
   bool aspect_;
@@ -49,6 +52,7 @@ class SurfacePicture {
   std::optional<SharpScaler> scaler_;
   std::vector<std::uint32_t> converted_;  // one row, for a surface of another pixel format
   std::vector<SDL_Rect> rects_;
+  std::vector<std::jthread> touching_;  // mapping the first surface's memory meanwhile
 };
 
 }  // namespace hoplark
