@@ -1,5 +1,7 @@
 #include "hosts/sdl/surface_picture.h"
 
+#include <system_error>
+
 namespace hoplark {
 
 SurfacePicture::SurfacePicture(SDL_Window* window, bool aspect, bool integerScale)
@@ -21,10 +23,14 @@ void SurfacePicture::startTouching(SDL_Surface* surface) {
   const auto bytes =
       static_cast<std::size_t>(surface->pitch) * static_cast<std::size_t>(surface->h);
   const std::size_t half = bytes / 2 / kPage * kPage;
-  for (const auto& [from, to] : {std::pair{std::size_t{0}, half}, std::pair{half, bytes}}) {
-    touching_.emplace_back([pixels, from, to] {
-      for (std::size_t at = from; at < to; at += kPage) pixels[at] = pixels[at];
-    });
+  try {
+    for (const auto& [from, to] : {std::pair{std::size_t{0}, half}, std::pair{half, bytes}}) {
+      touching_.emplace_back([pixels, from, to] {
+        for (std::size_t at = from; at < to; at += kPage) pixels[at] = pixels[at];
+      });
+    }
+  } catch (const std::system_error&) {
+    // No thread to spare: the first drawing touches the memory itself.
   }
 }
 
