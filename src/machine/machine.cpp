@@ -18,8 +18,10 @@ int colourIndex(float colour) {
   return roundInt(colour) & 255;
 }
 
-// Idle polls pass in pieces of at most this much model time while the speaker's samples are made.
+// Idle polls pass in pieces of at most this much model time: short while the speaker's samples
+// are made, so that each piece of them stays small; a minute otherwise.
 constexpr std::int64_t kIdleSoundPiece = 250000;
+constexpr std::int64_t kIdlePiece = 60000000;
 
 }  // namespace
 
@@ -307,8 +309,8 @@ void Machine::passIdlePolls() {
       pollCost_ <= 0) {
     return;
   }
-  std::int64_t until = host_.idleUntil(port_);
-  if (config_.synthesize) until = std::min(until, now_ + kIdleSoundPiece);
+  const std::int64_t until =
+      std::min(host_.idleUntil(port_), now_ + (config_.synthesize ? kIdleSoundPiece : kIdlePiece));
   const std::int64_t polls = (until - now_ + pollCost_ - 1) / pollCost_ - 1;
   if (polls > 0) now_ += polls * pollCost_;
 }
