@@ -24,6 +24,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using testing::contains;
+using testing::kScaleTwo;
 using testing::Outcome;
 using testing::Process;
 using testing::programPath;
@@ -37,9 +38,6 @@ using testing::XSession;
   if (programPath().empty()) GTEST_SKIP() << "HOPLARK_BINARY is not set"; \
   XSession x;                                                             \
   ASSERT_TRUE(x.ok()) << x.error()
-
-// A window of scale 2 shows the 320x200 picture at 640x480.
-constexpr testing::Rect kScaleTwo{0, 0, 640, 480};
 
 std::vector<std::string> plus(std::vector<std::string> args, const std::vector<std::string>& more) {
   args.insert(args.end(), more.begin(), more.end());

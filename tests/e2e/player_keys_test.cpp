@@ -21,8 +21,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace hoplark::testing;
 
-constexpr Rect kScaleTwo{0, 0, 640, 480};
-
 // The title, the records and the instructions with the speed prompt, as a headless run shows them.
 const char* const kScreens =
     "@0.4 screenshot title.png\n"

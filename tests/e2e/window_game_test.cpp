@@ -23,10 +23,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace hoplark::testing;
 
-// At --scale 2 the window is 640x480: the picture fills it at 4:3, each picture row 2.4 window
-// rows tall, so the middle of each is shown unblended.
-constexpr Rect kWholeWindow{0, 0, 640, 480};
-
 // The screens that wait for the player, as the program draws them: a headless run with the keys
 // the player types below, a screenshot at each wait.
 const char* const kWaitingScreens =
@@ -113,19 +109,19 @@ TEST(WindowGame, TitleRecordsSpeedFiveAFewMovesAndEsc) {
   ASSERT_TRUE(window.has_value()) << game.err();
   ASSERT_TRUE(x.focus(*window));
 
-  ASSERT_TRUE(x.waitForPicture(*window, screens->title, kWholeWindow)) << "the title";
+  ASSERT_TRUE(x.waitForPicture(*window, screens->title, kScaleTwo)) << "the title";
   // NumLock is off: the Esc trap takes Esc, and the title goes on waiting.
   ASSERT_TRUE(x.pressKey("Escape"));
   std::this_thread::sleep_for(300ms);
-  ASSERT_TRUE(x.waitForPicture(*window, screens->title, kWholeWindow, 0ms)) << "Esc was absorbed";
+  ASSERT_TRUE(x.waitForPicture(*window, screens->title, kScaleTwo, 0ms)) << "Esc was absorbed";
   ASSERT_TRUE(x.pressKey("space"));
-  ASSERT_TRUE(x.waitForPicture(*window, screens->records, kWholeWindow)) << "the record screen";
+  ASSERT_TRUE(x.waitForPicture(*window, screens->records, kScaleTwo)) << "the record screen";
   EXPECT_EQ(readFile(folder / "SCORES.DAT"), blankScoreTable());
   ASSERT_TRUE(x.pressKey("space"));
   // The instructions ask for NumLock; the speed is typed on the main keys.
   ASSERT_TRUE(x.pressKey("Num_Lock"));
   ASSERT_TRUE(x.pressKey("5"));
-  ASSERT_TRUE(x.waitForPicture(*window, screens->speed, kWholeWindow)) << "the speed typed";
+  ASSERT_TRUE(x.waitForPicture(*window, screens->speed, kScaleTwo)) << "the speed typed";
   ASSERT_TRUE(x.pressKey("Return"));
   std::this_thread::sleep_for(1500ms);  // level 1 drawn, the figure placed with its rising tones
   for (const char move : {'6', '6', '9', '4'}) {
@@ -152,7 +148,7 @@ TEST(WindowGame, TitleRecordsSpeedFiveAFewMovesAndEsc) {
   ASSERT_EQ(replay.status, 0) << replay.err;
   const std::optional<Image> replayed = readPng(folder / "level.png");
   ASSERT_TRUE(replayed.has_value());
-  EXPECT_TRUE(showsPicture(*level, *replayed, kWholeWindow, 3, 8));
+  EXPECT_TRUE(showsPicture(*level, *replayed, kScaleTwo, 3, 8));
 }
 
 }  // namespace

@@ -100,6 +100,10 @@ struct Rect {
   int left = 0, top = 0, width = 0, height = 0;
 };
 
+// The whole of a --scale 2 window, 640x480: the picture fills it at 4:3, each picture row 2.4
+// window rows tall, so the middle of each is shown unblended.
+inline constexpr Rect kScaleTwo{0, 0, 640, 480};
+
 // Whether the window shows the 320x200 picture scaled into the place: the middle of every
 // picture pixel must have its colour, each channel within the tolerance (a scaling filter's
 // rounding), all but at most `allowed` of them (a small thing that moves on its own). The message

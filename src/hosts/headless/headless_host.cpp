@@ -24,7 +24,7 @@ void HeadlessHost::sync(MachinePort& machine, SyncPoint point) {
 
 // Nothing comes before the script's next event, or once it is used up, before the idle limit.
 std::int64_t HeadlessHost::idleUntil(MachinePort& machine) {
-  if (!player_.finished()) return player_.nextAtKeyWait();
+  if (!player_.finished()) return pollDeadline();
   return keyWaitSince_ ? *keyWaitSince_ + idleLimit_ : machine.now();
 }
 

@@ -169,9 +169,19 @@ void SdlHost::present(MachinePort& machine) {
   pads_->start();
 }
 
+// Where a moment of model time falls on the real clock, and the model time a real moment maps to.
+SdlHost::Clock::time_point SdlHost::realTimeOf(std::int64_t model) const {
+  return anchorReal_ + std::chrono::microseconds(model - anchorModel_);
+}
+
+std::int64_t SdlHost::modelTimeAt(Clock::time_point real) const {
+  return anchorModel_ +
+         std::chrono::duration_cast<std::chrono::microseconds>(real - anchorReal_).count();
+}
+
 // How far model time lags behind real time (negative when it runs ahead).
 SdlHost::Clock::duration SdlHost::lateBy(const MachinePort& machine) const {
-  return Clock::now() - (anchorReal_ + std::chrono::microseconds(machine.now() - anchorModel_));
+  return Clock::now() - realTimeOf(machine.now());
 }
 
 // At each frame boundary, a picture dropped while the model was late is shown once it is not.
@@ -266,7 +276,7 @@ void SdlHost::keepFramePace(MachinePort& machine) {
 }
 
 void SdlHost::keepPace(MachinePort& machine, Clock::duration aheadLimit, std::int64_t later) {
-  const auto target = anchorReal_ + std::chrono::microseconds(machine.now() + later - anchorModel_);
+  const auto target = realTimeOf(machine.now() + later);
   const auto now = Clock::now();
   if (now - target > kBehindLimit) {
     // Far behind (a stalled process, a sleeping laptop): no racing to catch up. Shorter lags are
@@ -298,18 +308,11 @@ void SdlHost::sleepUntil(MachinePort& machine, Clock::time_point target) {
     }
     // Without a gamepad every event comes through the display connection: one wait on it.
     if (displayFd_ && !pads_->anyPlugged()) {
-      // Events the X library already read (while a picture was put out) wait in its queue,
-      // which the connection does not show.
-      const bool queued = x11EventsQueued(video_->window()).value_or(false);
-      pollfd display{*displayFd_, POLLIN, 0};
-      const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
-      const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-      const int ready = queued ? 1 : ppoll(&display, 1, &wait, nullptr);
-      if (ready == 0 && !repeat) {
+      const bool came = waitForDisplay(left);
+      if (!came && !repeat) {
         noteQuietDisplay();
         return;
       }
-      if (ready < 0 && errno != EINTR) displayFd_.reset();
       lastPump_ = Clock::now();
       if (pumpEvents(machine)) return;
       continue;
@@ -340,29 +343,31 @@ std::int64_t SdlHost::idleUntil(MachinePort& machine) {
   audio_->quietAhead();
   const std::int64_t limit = player_ ? player_->nextAtKeyWait() : kNever;
   // Reckoned from where the model stands: a model a little behind real time wakes sooner.
-  auto wake = anchorReal_ + std::chrono::microseconds(machine.now() - anchorModel_) + kIdlePump;
+  auto wake = realTimeOf(machine.now()) + kIdlePump;
   if (titleBackAt_) wake = std::min(wake, *titleBackAt_);
-  if (limit != kNever) {
-    wake = std::min(wake, anchorReal_ + std::chrono::microseconds(limit - anchorModel_));
-  }
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(wake - Clock::now()).count();
-  if (ns > 0) {
-    pollfd display{*displayFd_, POLLIN, 0};
-    const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-    const int ready = ppoll(&display, 1, &wait, nullptr);
-    if (ready < 0 && errno != EINTR) displayFd_.reset();
-    if (ready > 0) lastLook_ = {};  // the next sync reads what came
-  }
+  if (limit != kNever) wake = std::min(wake, realTimeOf(limit));
+  if (waitForDisplay(wake - Clock::now())) lastLook_ = {};  // the next sync reads what came
   // With sound the model goes on a little ahead, as at any key wait: what the game does on the
   // key then sounds on time even when drawing its answer takes the processor a while.
   const auto ahead = audio_->isOpen() ? kAheadLimitAtKeyWaitWithSound : 0ms;
-  const std::int64_t reached = anchorModel_ + std::chrono::duration_cast<std::chrono::microseconds>(
-                                                  Clock::now() + ahead - anchorReal_)
-                                                  .count();
-  return std::clamp(reached, machine.now(), limit);
+  return std::clamp(modelTimeAt(Clock::now() + ahead), machine.now(), limit);
 }
 
 // --- Events -----------------------------------------------------------------------------------
+
+// Waits at most `longest` for the display connection to have something to read; whether it
+// has. Events the X library already read (while a picture was put out) wait in its queue, which
+// the connection does not show: they end the wait at once.
+bool SdlHost::waitForDisplay(Clock::duration longest) {
+  if (x11EventsQueued(video_->window()).value_or(false)) return true;
+  if (longest <= 0s) return false;
+  pollfd display{*displayFd_, POLLIN, 0};
+  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(longest).count();
+  const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+  const int ready = ppoll(&display, 1, &wait, nullptr);
+  if (ready < 0 && errno != EINTR) displayFd_.reset();
+  return ready != 0;
+}
 
 // A wait on the display that ended with nothing to read counts as a look at it: the next sync
 // need not look again so soon, unless the pump that SDL's own devices need is due.

@@ -151,6 +151,9 @@ class SdlHost : public Host {
   Clock::time_point lastPump_, lastLook_;
   bool eventsMayWait(Clock::time_point now) const;
   void noteQuietDisplay();
+  bool waitForDisplay(Clock::duration longest);
+  Clock::time_point realTimeOf(std::int64_t model) const;
+  std::int64_t modelTimeAt(Clock::time_point real) const;
   std::optional<int> displayFd_;  // the X server's connection, when the window is on one
   bool pictureWaiting_ = false;   // a picture was dropped while the model ran late
   std::int64_t frameSeen_ = 0;    // the next frame boundary at the last sync

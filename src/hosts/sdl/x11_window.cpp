@@ -55,7 +55,7 @@ std::optional<bool> x11EventsQueued(SDL_Window* window) {
 std::optional<bool> x11EventsWaiting(SDL_Window* window) {
   const std::optional<X11Handles> x = x11Handles(window);
   if (!x) return std::nullopt;
-  if (XEventsQueued(x->display, QueuedAlready) > 0) return true;
+  if (x11EventsQueued(window).value_or(false)) return true;
   pollfd connection{ConnectionNumber(x->display), POLLIN, 0};
   return poll(&connection, 1, 0) != 0;
 }
