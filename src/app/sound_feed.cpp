@@ -54,6 +54,10 @@ std::int16_t& SoundFeed::slot(std::int64_t at) {
   return ring_[static_cast<std::size_t>(at & (kRingSamples - 1))];
 }
 
+std::int16_t SoundFeed::slot(std::int64_t at) const {
+  return ring_[static_cast<std::size_t>(at & (kRingSamples - 1))];
+}
+
 void SoundFeed::push(std::span<const std::int16_t> samples, Clock::time_point now) {
   // Samples already played ahead that the model now makes otherwise came too late.
   bool changed = false;
@@ -80,8 +84,7 @@ void SoundFeed::pushAhead(std::span<const std::int16_t> samples, Clock::time_poi
 
 bool SoundFeed::quietBefore(std::int64_t at) const {
   for (std::int64_t i = std::max<std::int64_t>(0, at - kQuietBefore); i < at; ++i) {
-    if (std::abs(static_cast<int>(ring_[static_cast<std::size_t>(i & (kRingSamples - 1))])) >=
-        kQuiet) {
+    if (std::abs(static_cast<int>(slot(i))) >= kQuiet) {
       return false;
     }
   }
@@ -118,8 +121,7 @@ void SoundFeed::fill(std::span<std::int16_t> out, std::int64_t modelSample, Cloc
   for (std::int64_t i = 0; i < n; ++i) {
     const std::int64_t at = read_ + i;
     const bool kept = at >= 0 && at < ahead_ && at >= ahead_ - kRingSamples;
-    out[static_cast<std::size_t>(i)] =
-        kept ? ring_[static_cast<std::size_t>(at & (kRingSamples - 1))] : 0;
+    out[static_cast<std::size_t>(i)] = kept ? slot(at) : 0;
     if (!kept && at >= 0 && at < modelSample && !(quiet_ && at >= ahead_)) ++owed;
   }
   if (owed > 0) {

@@ -70,6 +70,7 @@ class SoundFeed {
   void write(std::int64_t at, std::span<const std::int16_t> samples, Clock::time_point now);
   bool quietBefore(std::int64_t at) const;
   std::int16_t& slot(std::int64_t at);
+  std::int16_t slot(std::int64_t at) const;
 
   std::vector<std::int16_t> ring_;
   std::int64_t lead_;
