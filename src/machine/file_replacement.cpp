@@ -177,14 +177,15 @@ bool FileReplacement::nameAndPlace(int fd) {
   return fail(EEXIST);
 }
 
-bool FileReplacement::commit() {
+bool FileReplacement::commit(Durability durability) {
   if (!file_) return fail(EBADF);
   failure_.clear();
   std::FILE* file = file_;
   file_ = nullptr;
   const int fd = ::fileno(file);
   const SignalsDelayed delayed;  // from here the new file may have a name until it is the target
-  bool ok = std::fflush(file) == 0 && ::fsync(fd) == 0 && ::fchmod(fd, mode_) == 0;
+  const bool durable = durability == Durability::Durable;
+  bool ok = std::fflush(file) == 0 && (!durable || ::fsync(fd) == 0) && ::fchmod(fd, mode_) == 0;
   if (!ok) fail(errno);
   const bool unnamed = temp_.empty();
   if (ok && unnamed) ok = nameAndPlace(fd);
@@ -197,7 +198,7 @@ bool FileReplacement::commit() {
   }
   dropTemporaryName(temp_);
   temp_.clear();
-  syncFolder(folderOf(target_));
+  if (durable) syncFolder(folderOf(target_));
   return true;
 }
 

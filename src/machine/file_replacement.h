@@ -33,6 +33,10 @@ class FileReplacement {
  public:
   // Unnamed falls back to Named where the file system has no unnamed files; tests ask for Named.
   enum class Temporary { Unnamed, Named };
+  // Durable waits until the new file and its name are on the disk, so that a power cut right
+  // after leaves the new file or the old one whole. Eventual leaves that writing to the kernel:
+  // for a file whose loss loses nothing, the blank table of records, made when there is none.
+  enum class Durability { Durable, Eventual };
 
   explicit FileReplacement(Temporary kind = Temporary::Unnamed) : kind_(kind) {}
   ~FileReplacement() { abandon(); }
@@ -43,9 +47,9 @@ class FileReplacement {
   bool open(const std::filesystem::path& target);
   // Where to write; null when nothing is open.
   std::FILE* file() const { return file_; }
-  // Puts the new file on disk and in the target's place; false with the reason in failure()
-  // (the new file is then removed and the old one left as it was).
-  bool commit();
+  // Puts the new file in the target's place, on the disk first when Durable; false with the
+  // reason in failure() (the new file is then removed and the old one left as it was).
+  bool commit(Durability durability = Durability::Durable);
   // Closes and removes the new file; the target stays as it was.
   void abandon();
 

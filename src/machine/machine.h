@@ -122,7 +122,10 @@ class Machine {
   // --- Text files -------------------------------------------------------------------------
   bool fileExists(std::string_view name) const { return files_.exists(name); }
   bool openInput(std::string_view name) { return files_.openInput(name); }
-  bool openOutput(std::string_view name) { return files_.openOutput(name); }
+  bool openOutput(std::string_view name,
+                  TextFiles::Durability durability = TextFiles::Durability::Durable) {
+    return files_.openOutput(name, durability);
+  }
   void writeLine(std::string_view text) { files_.writeLine(text); }
   void writeNumber(float value) { files_.writeNumber(value); }
   ReadStatus readItem(std::string& text) { return files_.readItem(text); }

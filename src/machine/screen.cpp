@@ -67,9 +67,14 @@ void traceLine(std::int64_t major0, std::int64_t minor0, std::int64_t dMajor, st
     if (minor0 >= 0 && minor0 < minorSize) plot(major0, minor0);
     return;
   }
-  const Wide numerator = Wide{2} * tFirst * dMinor + dMajor;
-  std::int64_t offset = static_cast<std::int64_t>(numerator / (2 * dMajor));
-  std::int64_t remainder = static_cast<std::int64_t>(numerator % (2 * dMajor));
+  // A line that starts on the screen (the usual case) needs no wide division to begin.
+  std::int64_t offset = 0;
+  std::int64_t remainder = dMajor;
+  if (tFirst > 0) {
+    const Wide numerator = Wide{2} * tFirst * dMinor + dMajor;
+    offset = static_cast<std::int64_t>(numerator / (2 * dMajor));
+    remainder = static_cast<std::int64_t>(numerator % (2 * dMajor));
+  }
   for (std::int64_t t = tFirst; t <= tLast; ++t) {
     const std::int64_t minor = minor0 + minorStep * offset;
     if (minor >= 0 && minor < minorSize) plot(major0 + t, minor);

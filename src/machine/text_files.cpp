@@ -95,7 +95,7 @@ bool TextFiles::openInput(std::string_view name) {
   return true;
 }
 
-bool TextFiles::openOutput(std::string_view name) {
+bool TextFiles::openOutput(std::string_view name, Durability durability) {
   closeFile();
   error_.clear();
   target_ = folder_ / name;
@@ -112,6 +112,7 @@ bool TextFiles::openOutput(std::string_view name) {
   file_ = output_.file();
   writing_ = true;
   writeFailed_ = false;
+  durability_ = durability;
   return true;
 }
 
@@ -217,7 +218,7 @@ bool TextFiles::closeFile() {
     output_.abandon();
     return false;
   }
-  if (!output_.commit()) {
+  if (!output_.commit(durability_)) {
     error_ = target_.filename().string() + ": " + output_.failure();
     return false;
   }

@@ -27,8 +27,10 @@ class TextFiles {
   bool openInput(std::string_view name);
   // Opens a file for writing. The contents go to a new file beside it that closeFile flushes to
   // disk and renames over the old one, so the old file stays whole until the new one is. Only a
-  // regular file that may be written is replaced (see FileReplacement).
-  bool openOutput(std::string_view name);
+  // regular file that may be written is replaced (see FileReplacement). An Eventual file is not
+  // waited for on the disk when it is closed.
+  using Durability = FileReplacement::Durability;
+  bool openOutput(std::string_view name, Durability durability = Durability::Durable);
   // Writes a text and a line end; writes a number as its number text, one space and a line end.
   void writeLine(std::string_view text);
   void writeNumber(float value);
@@ -50,6 +52,7 @@ class TextFiles {
   std::FILE* file_ = nullptr;
   bool writing_ = false;
   bool writeFailed_ = false;
+  Durability durability_ = Durability::Durable;
   std::filesystem::path target_;
   FileReplacement output_;  // the file being written
   std::string error_;

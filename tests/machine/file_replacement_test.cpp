@@ -29,6 +29,7 @@ namespace fs = std::filesystem;
 using testing::folderState;
 using testing::ScratchFolder;
 using Temporary = FileReplacement::Temporary;
+using Durability = FileReplacement::Durability;
 using State = std::vector<std::string>;
 
 const std::regex kTemporaryName(R"(\.T\.hoplark-[0-9a-f]{12})");
@@ -49,9 +50,11 @@ int temporaries(const fs::path& folder) {
   return static_cast<int>(folderState(folder).size() - withoutTemporary(folder).size());
 }
 
-bool writeNew(FileReplacement& file) {
-  return std::fputs("new", file.file()) >= 0 && file.commit();
-}
+// Each kind of temporary file, committed durably and eventually: the same checks hold for both.
+struct Way {
+  Temporary temporary;
+  Durability durability;
+};
 
 struct AttackCase {
   const char* name;
@@ -150,7 +153,13 @@ State shortened(State state, const fs::path& outside) {
   return state;
 }
 
-class FileReplacementTest : public ::testing::TestWithParam<Temporary> {};
+class FileReplacementTest : public ::testing::TestWithParam<Way> {
+ protected:
+  static Temporary kind() { return GetParam().temporary; }
+  static bool writeNew(FileReplacement& file) {
+    return std::fputs("new", file.file()) >= 0 && file.commit(GetParam().durability);
+  }
+};
 
 TEST_P(FileReplacementTest, AttacksOnTheTargetAndBesideIt) {
   for (const AttackCase& c : attackCases()) {
@@ -162,7 +171,7 @@ TEST_P(FileReplacementTest, AttacksOnTheTargetAndBesideIt) {
     }
     const State before = folderState(folder.path());
     const State outsideBefore = folderState(outside.path());
-    FileReplacement file(GetParam());
+    FileReplacement file(kind());
     const bool opened = file.open(folder / "T");
     EXPECT_EQ(file.failure(), c.failure);
     EXPECT_EQ(opened, std::string(c.failure).empty());
@@ -180,9 +189,9 @@ TEST_P(FileReplacementTest, TheNewFileIsPrivateUntilItTakesThePlaceWithTheOldPer
   const ScratchFolder folder;
   testing::writeFile(folder / "T", "old");
   ::chmod((folder / "T").c_str(), 0640);
-  FileReplacement file(GetParam());
+  FileReplacement file(kind());
   ASSERT_TRUE(file.open(folder / "T")) << file.failure();
-  if (GetParam() == Temporary::Named) {
+  if (kind() == Temporary::Named) {
     struct stat info {};
     ASSERT_EQ(::lstat(file.temporaryName().c_str(), &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
@@ -204,7 +213,7 @@ TEST_P(FileReplacementTest, TheNewFileIsPrivateUntilItTakesThePlaceWithTheOldPer
 TEST_P(FileReplacementTest, ANewFileGetsThePermissionsTheUmaskAllows) {
   const ScratchFolder folder;
   const mode_t old = ::umask(027);
-  FileReplacement file(GetParam());
+  FileReplacement file(kind());
   const bool written = file.open(folder / "T") && writeNew(file);
   ::umask(old);
   ASSERT_TRUE(written) << file.failure();
@@ -217,7 +226,7 @@ TEST_P(FileReplacementTest, ANewFileGetsThePermissionsTheUmaskAllows) {
 TEST_P(FileReplacementTest, WhatTakesTheTargetsPlaceMeanwhileIsNotRenamedOver) {
   const ScratchFolder folder;
   testing::writeFile(folder / "T", "old");
-  FileReplacement file(GetParam());
+  FileReplacement file(kind());
   ASSERT_TRUE(file.open(folder / "T"));
   fs::remove(folder / "T");
   ASSERT_EQ(::mkfifo((folder / "T").c_str(), 0600), 0);
@@ -234,7 +243,7 @@ struct EndCase {
 };
 
 TEST_P(FileReplacementTest, ARunEndedWhileWritingLeavesNoTemporaryFile) {
-  const bool named = GetParam() == Temporary::Named;
+  const bool named = kind() == Temporary::Named;
   const EndCase cases[] = {
       {"SIGTERM", SIGTERM, 0},
       {"SIGINT", SIGINT, 0},
@@ -249,7 +258,7 @@ TEST_P(FileReplacementTest, ARunEndedWhileWritingLeavesNoTemporaryFile) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      FileReplacement file(GetParam());
+      FileReplacement file(kind());
       if (!file.open(folder / "T")) std::_Exit(2);
       std::fputs("half", file.file());
       std::fflush(file.file());
@@ -274,7 +283,7 @@ TEST_P(FileReplacementTest, AHandledSignalLetsTheFileBeFinished) {
   handled.sa_handler = [](int) {};
   sigemptyset(&handled.sa_mask);
   ASSERT_EQ(::sigaction(SIGTERM, &handled, &old), 0);
-  FileReplacement file(GetParam());
+  FileReplacement file(kind());
   ASSERT_TRUE(file.open(folder / "T"));
   ::raise(SIGTERM);
   EXPECT_TRUE(writeNew(file)) << file.failure();
@@ -284,11 +293,16 @@ TEST_P(FileReplacementTest, AHandledSignalLetsTheFileBeFinished) {
   EXPECT_EQ(folderState(folder.path()), State{"T file 'new'"});
 }
 
-INSTANTIATE_TEST_SUITE_P(Temporaries, FileReplacementTest,
-                         ::testing::Values(Temporary::Unnamed, Temporary::Named),
-                         [](const auto& param) {
-                           return param.param == Temporary::Unnamed ? "Unnamed" : "Named";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Ways, FileReplacementTest,
+    ::testing::Values(Way{Temporary::Unnamed, Durability::Durable},
+                      Way{Temporary::Named, Durability::Durable},
+                      Way{Temporary::Unnamed, Durability::Eventual},
+                      Way{Temporary::Named, Durability::Eventual}),
+    [](const auto& param) {
+      return std::string(param.param.temporary == Temporary::Unnamed ? "Unnamed" : "Named") +
+             (param.param.durability == Durability::Durable ? "Durable" : "Eventual");
+    });
 
 }  // namespace
 }  // namespace hoplark

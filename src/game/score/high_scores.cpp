@@ -22,10 +22,11 @@ constexpr float kFrameColour = 4;
 constexpr float kTitleColour = 14;
 constexpr float kListColour = 3;
 
-// Writes the blank table. False when it could not be written (the reason in fileError).
+// Writes the blank table. False when it could not be written (the reason in fileError). It holds
+// nothing a power cut could lose, so the game does not wait for the disk to have it.
 bool createDefaultScoreFile(Game& g) {
   g.m.closeFile();
-  if (!g.m.openOutput(g.s.scoreFileName)) return false;
+  if (!g.m.openOutput(g.s.scoreFileName, TextFiles::Durability::Eventual)) return false;
   for (std::size_t i = 0; i < g.s.highScores.size(); ++i) {
     g.m.writeLine(kBlankName);
     g.m.writeNumber(0);
