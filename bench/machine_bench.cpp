@@ -93,7 +93,7 @@ void writeBlankRecords(const std::filesystem::path& folder) {
 }
 
 // Model time per real second, and per second of the processor: the two differ by the waits for
-// the disk when SCORES.DAT is written (each write waits until the file is safely on it). With
+// the disk when SCORES.DAT is written (a new best waits until the file is safely on it). With
 // argument 0 the game is the first one (it writes the blank table of records before the title,
 // and the new best at its end); with 1 its records are there already, and it writes once.
 void BM_WholeGame(benchmark::State& state) {

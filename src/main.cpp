@@ -49,9 +49,8 @@ int playGame(MachinePort& machine, Host& host, const Options& options, int pract
              Outputs& out) {
   Game game{machine, {}};
   game.s.practiceLevel = practiceLevel;
-  const auto [ended, fatalMessage] = playToEnd(game);
+  auto [status, fatalMessage] = playToEnd(game);
   host.ended();
-  int status = ended;
   if (fatalMessage) sayOnStderr(*fatalMessage);
   if (!writeDumps(options, machine, out)) status = kExitFatal;
   if (fatalMessage) host.showFatal(machine, *fatalMessage);

@@ -38,9 +38,7 @@ int main(int argc, char** argv) {
   page << in.rdbuf();
   try {
     std::string text = hoplark::fillManualPage(page.str(), argv[3]);
-    for (std::size_t at; (at = text.find("@LEVELS@")) != std::string::npos;) {
-      text.replace(at, 8, levelsInWords());
-    }
+    hoplark::replaceEvery(text, "@LEVELS@", levelsInWords());
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out << text;
     out.close();

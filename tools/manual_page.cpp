@@ -117,6 +117,12 @@ std::string manualKeys() {
   return text;
 }
 
+void replaceEvery(std::string& text, std::string_view mark, std::string_view with) {
+  for (std::size_t at = 0; (at = text.find(mark, at)) != std::string::npos; at += with.size()) {
+    text.replace(at, mark.size(), with);
+  }
+}
+
 std::string fillManualPage(std::string_view page, std::string_view version) {
   std::string text(page);
   for (const auto& [mark, list] :
@@ -127,9 +133,7 @@ std::string fillManualPage(std::string_view page, std::string_view version) {
     }
     text.replace(at, std::string_view(mark).size(), list);
   }
-  for (std::size_t at; (at = text.find("@VERSION@")) != std::string::npos;) {
-    text.replace(at, 9, version);
-  }
+  replaceEvery(text, "@VERSION@", version);
   return text;
 }
 

@@ -18,5 +18,7 @@ std::string manualKeys();
 // The page: `page` with its lines "@OPTIONS@" and "@KEYS@" replaced by the lists and every
 // "@VERSION@" by `version`. Throws std::runtime_error when a list has no place in it.
 std::string fillManualPage(std::string_view page, std::string_view version);
+// Replaces every `mark` in `text` by `with`.
+void replaceEvery(std::string& text, std::string_view mark, std::string_view with);
 
 }  // namespace hoplark

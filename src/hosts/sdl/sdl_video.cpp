@@ -191,11 +191,11 @@ void SdlVideo::redraw() {
   if (surface_) {
     // Before the first picture there is nothing to show again: that picture fills the window.
     if (!shown_) return;
-    if (!label_.empty() && shown_) {
+    if (!label_.empty()) {
       labelled_ = rgb_;
       drawLabel(labelled_, label_);
     }
-    surface_->redraw(label_.empty() ? rgb_ : labelled_, shown_);
+    surface_->redraw(label_.empty() ? rgb_ : labelled_);
     return;
   }
   int outputWidth = 0, outputHeight = 0;

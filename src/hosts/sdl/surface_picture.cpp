@@ -54,7 +54,7 @@ void SurfacePicture::show(std::span<const std::uint32_t> picture, const Screen::
   SDL_Surface* surface = fit(resized);
   if (!surface) return;
   if (resized || !drawn_) {
-    redraw(picture, true);
+    redraw(picture);
     return;
   }
   drawRows(surface, picture, rows, false);
@@ -63,18 +63,14 @@ void SurfacePicture::show(std::span<const std::uint32_t> picture, const Screen::
   }
 }
 
-void SurfacePicture::redraw(std::span<const std::uint32_t> picture, bool withPicture) {
+void SurfacePicture::redraw(std::span<const std::uint32_t> picture) {
   finishTouching();
   bool resized = false;
   SDL_Surface* surface = fit(resized);
   if (!surface) return;
-  if (withPicture) {
-    fillLetterbox(surface);
-    drawRows(surface, picture, Screen::Rows().set(), true);
-    drawn_ = true;
-  } else {
-    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  }
+  fillLetterbox(surface);
+  drawRows(surface, picture, Screen::Rows().set(), true);
+  drawn_ = true;
   SDL_UpdateWindowSurface(window_);
 }
 

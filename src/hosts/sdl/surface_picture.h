@@ -25,8 +25,8 @@ class SurfacePicture {
   // Draws these rows of the picture (0xRRGGBB, 320x200) and puts them out. The whole window is
   // drawn the first time and when its size changed since the last call.
   void show(std::span<const std::uint32_t> picture, const Screen::Rows& rows);
-  // Draws the whole window again: black around the picture, and the picture when there is one.
-  void redraw(std::span<const std::uint32_t> picture, bool withPicture);
+  // Draws the whole window again: black around the picture, and the picture.
+  void redraw(std::span<const std::uint32_t> picture);
   // Whether the window has a surface to draw into (the reason in SDL_GetError when not).
   bool ok();
 

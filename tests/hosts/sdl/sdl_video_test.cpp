@@ -20,14 +20,7 @@ TEST(PictureLayout, PlacesThePictureAndNamesItsWholeMultiples) {
       {"4:3 filling the default window", 960, 720, true, false, {0, 0, 960, 720}, 3, 3},
       {"4:3 letterboxed left and right", 800, 480, true, false, {80, 0, 640, 480}, 2, 2},
       {"square pixels filling", 640, 400, false, false, {0, 0, 640, 400}, 2, 2},
-      {"whole: 3x4 does not fit 720 rows, 2x2 does",
-       960,
-       720,
-       true,
-       true,
-       {160, 160, 640, 400},
-       2,
-       2},
+      {"whole: 3x4 too tall, so 2x2", 960, 720, true, true, {160, 160, 640, 400}, 2, 2},
       {"whole: 3x4 exactly", 960, 800, true, true, {0, 0, 960, 800}, 3, 4},
       {"whole: 5x6 is exactly 4:3", 1600, 1200, true, true, {0, 0, 1600, 1200}, 5, 6},
       {"whole: 4x5 in 1920x1080", 1920, 1080, true, true, {320, 40, 1280, 1000}, 4, 5},
@@ -36,14 +29,7 @@ TEST(PictureLayout, PlacesThePictureAndNamesItsWholeMultiples) {
       {"whole: 1x1 in 320x240", 320, 240, true, true, {0, 20, 320, 200}, 1, 1},
       {"whole square: 5x5 in 1920x1080", 1920, 1080, false, true, {160, 40, 1600, 1000}, 5, 5},
       {"whole square: 2x2 in 700x500", 700, 500, false, true, {30, 50, 640, 400}, 2, 2},
-      {"whole, but smaller than the picture: the smooth fit",
-       200,
-       150,
-       true,
-       true,
-       {0, 0, 200, 150},
-       1,
-       1},
+      {"whole, too small: smooth fit", 200, 150, true, true, {0, 0, 200, 150}, 1, 1},
   };
   for (const LayoutCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -71,8 +57,8 @@ TEST(PictureLayout, WholeMultiplesAtFourToThreeAreTheNearestPairThatFits) {
       for (int other = 1; other < 3 * a; ++other) {
         ASSERT_LE(std::abs(10 * d - 12 * a), std::abs(10 * other - 12 * a)) << a << "x" << other;
       }
-      const int next = (12 * (a + 1) + 5) / 10;
-      ASSERT_TRUE(320 * (a + 1) > width || 200 * next > height) << width << "x" << height;
+      ASSERT_TRUE(320 * (a + 1) > width || 200 * wholeMultipleDown(a + 1) > height)
+          << width << "x" << height;
     }
   }
 }
