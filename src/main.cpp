@@ -130,6 +130,7 @@ std::unique_ptr<SdlHost> windowHost(const Options& options, const Settings& sett
   window.renderer = settings.renderer;
   window.sound = !options.mute;
   window.bindings = KeyBindings(settings.classicKeys, settings.keyBindings);
+  window.say = sayOnStderr;
   if (!options.input.empty()) window.script = std::move(script);
   window.recorder = out.recorder ? &*out.recorder : nullptr;
   window.wav = options.wav.empty() ? nullptr : &out.wav;

@@ -81,10 +81,40 @@ KeyChord chordFor(const SDL_Keysym& key) {
   return {keyNameOfUsage(key.scancode), (key.mod & KMOD_ALT) != 0, (key.mod & KMOD_CTRL) != 0};
 }
 
-char textAlsoSent(const PcKey& key) {
-  if (key.kind == PcKey::Kind::Space) return ' ';
-  if (key.kind == PcKey::Kind::Keypad) return static_cast<char>('0' + key.n);
-  return 0;
+namespace {
+
+bool shiftOrLock(SDL_Scancode code) {
+  switch (code) {
+    case SDL_SCANCODE_LSHIFT:
+    case SDL_SCANCODE_RSHIFT:
+    case SDL_SCANCODE_LCTRL:
+    case SDL_SCANCODE_RCTRL:
+    case SDL_SCANCODE_LALT:
+    case SDL_SCANCODE_RALT:
+    case SDL_SCANCODE_LGUI:
+    case SDL_SCANCODE_RGUI:
+    case SDL_SCANCODE_MODE:
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+    case SDL_SCANCODE_CAPSLOCK:
+    case SDL_SCANCODE_SCROLLLOCK:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+HostKey hostKeyFor(const SDL_KeyboardEvent& event) {
+  HostKey key;
+  key.chord = chordFor(event.keysym);
+  key.key = pcKeyFor(event.keysym);
+  key.alsoTyped = key.key ? textAlsoSent(*key.key) : 0;
+  key.code = event.keysym.scancode;
+  key.repeat = event.repeat != 0;
+  key.shiftOrLock = shiftOrLock(event.keysym.scancode);
+  key.state = shiftStateFor(event.keysym.mod);
+  return key;
 }
 
 ShiftState shiftStateFor(Uint16 modifiers) {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/key_names.h"
+#include "app/player_input.h"
 #include "machine/pc_key.h"
 
 namespace hoplark {
@@ -19,10 +20,8 @@ std::optional<PcKey> pcKeyFor(const SDL_Keysym& key);
 // The key of a key-down event by its name and whether Alt and Ctrl are held, as bindings name it.
 KeyChord chordFor(const SDL_Keysym& key);
 
-// The character a text input event may carry for this key after its key-down event, which
-// stands for the whole press: Space, or a keypad key's digit (whether the press types the digit
-// is the keyboard service's decision, by the NumLock state it was given), or 0.
-char textAlsoSent(const PcKey& key);
+// A key-down or key-up event as the front end reads it.
+HostKey hostKeyFor(const SDL_KeyboardEvent& event);
 
 // Lock and shift states from SDL's modifier state. Either Shift counts as the left one: the
 // keyboard service sets both Shift bits for either.

@@ -1,0 +1,58 @@
+#include "app/pacer.h"
+
+#include <algorithm>
+
+namespace hoplark {
+
+void Pacer::start(const Moment& at) {
+  anchorAt(at.real - std::chrono::microseconds(at.nextFrame - at.model), at.model);
+  startReal_ = anchorReal_;
+  startModel_ = anchorModel_;
+}
+
+void Pacer::anchorAt(TimePoint real, std::int64_t model) {
+  anchored_ = true;
+  anchorReal_ = real;
+  anchorModel_ = model;
+}
+
+Pacer::TimePoint Pacer::realTimeOf(std::int64_t model) const {
+  return anchorReal_ + std::chrono::microseconds(model - anchorModel_);
+}
+
+std::int64_t Pacer::modelTimeAt(TimePoint real) const {
+  return anchorModel_ +
+         std::chrono::duration_cast<std::chrono::microseconds>(real - anchorReal_).count();
+}
+
+// A busy stretch keeps close to real time. A key wait with sound keeps close too; a silent one
+// sleeps once a frame: the model runs on to the last poll before the next frame boundary and
+// waits there until the boundary is due, so that the next picture is shown on time and an idle
+// game wakes no more often than the display changes.
+Pacer::Step Pacer::keep(const Moment& at, SyncPoint point) {
+  if (point != SyncPoint::KeyWait) return keepWithin(at, kAheadLimit);
+  if (sound_) return keepWithin(at, kAheadLimitAtKeyWaitWithSound);
+  if (at.nextFrame - at.model > at.pollMicros) return keepWithin(at, kAheadLimitAtKeyWait);
+  return keepWithin(at, Duration::zero(), at.nextFrame - at.model);
+}
+
+Pacer::Step Pacer::keepWithin(const Moment& at, Duration aheadLimit, std::int64_t later) {
+  const TimePoint target = realTimeOf(at.model + later);
+  if (at.real - target > kBehindLimit) {
+    // Far behind (a stalled process, a sleeping laptop): no racing to catch up. Shorter lags are
+    // made up by running the model flat out, dropping pictures meanwhile.
+    anchorAt(at.real, at.model);
+    return {Step::Kind::CountedAfresh, {}};
+  }
+  if (target - at.real <= aheadLimit) return {};
+  return {Step::Kind::Sleep, sound_ ? target - kWakeEarlyWithSound : target};
+}
+
+// With sound the model goes on a little ahead, as at any key wait: what the game does on the
+// key then sounds on time even when drawing its answer takes the processor a while.
+std::int64_t Pacer::idleOffer(TimePoint real, std::int64_t model, std::int64_t limit) const {
+  const Duration ahead = sound_ ? kAheadLimitAtKeyWaitWithSound : Duration::zero();
+  return std::clamp(modelTimeAt(real + ahead), model, std::max(model, limit));
+}
+
+}  // namespace hoplark

@@ -1,0 +1,203 @@
+#include "app/player_input.h"
+
+#include <utility>
+
+#include "app/key_help.h"
+#include "machine/machine_port.h"
+#include "machine/program_end.h"
+
+namespace hoplark {
+
+char textAlsoSent(const PcKey& key) {
+  if (key.kind == PcKey::Kind::Space) return ' ';
+  if (key.kind == PcKey::Kind::Keypad) return static_cast<char>('0' + key.n);
+  return 0;
+}
+
+PlayerInput::PlayerInput(PlayerInputOptions options, WindowActions& window)
+    : options_(std::move(options)), window_(window), tap_(options_.recorder) {
+  if (options_.script) player_.emplace(std::move(*options_.script));
+}
+
+bool PlayerInput::keyDown(MachinePort& machine, const HostKey& key) {
+  const KeyUse use = options_.bindings.use(key.chord, machine.readingLine());
+  if (standingStill()) {
+    goesOn(machine, key, use);
+    return false;
+  }
+  textAlreadySent_ = 0;
+  dropText_ = key.repeat && key.code == heldResumeKey_;
+  if (dropText_) return false;
+  takeState(machine, key.state);
+  if (use.kind != KeyUse::Kind::AsTyped) {
+    // The key stands for an action or for nothing: what it types goes no further.
+    dropText_ = true;
+    if (use.kind == KeyUse::Kind::Nothing) return false;
+    if (keyRow(use.action).place == KeyPlace::Game) return deliverAction(machine, use.action);
+    if (!key.repeat) windowAction(machine, use.action);
+    return false;
+  }
+  if (!key.key) return false;
+  textAlreadySent_ = key.alsoTyped;
+  return deliver(machine, *key.key);
+}
+
+// Whether a key ends the standstill: any but a held key's repeat, the shift and lock keys and the
+// window's full screen and screenshot, which do their work meanwhile. The key that ends it goes
+// no further, nor do its text and its repeats.
+void PlayerInput::goesOn(const MachinePort& machine, const HostKey& key, const KeyUse& use) {
+  if (key.repeat || key.shiftOrLock) return;
+  if (use.kind == KeyUse::Kind::Action &&
+      (use.action == KeyAction::FullScreen || use.action == KeyAction::SaveScreenshot)) {
+    windowAction(machine, use.action);
+    return;
+  }
+  heldResumeKey_ = key.code;
+  dropText_ = true;
+  textAlreadySent_ = 0;
+  standstill_ = Standstill::None;
+}
+
+void PlayerInput::keyUp(MachinePort& machine, int code, const ShiftState& state) {
+  if (code == heldResumeKey_) heldResumeKey_ = 0;
+  if (!standingStill()) takeState(machine, state);
+}
+
+bool PlayerInput::text(MachinePort& machine, std::string_view cp437) {
+  if (standingStill()) return false;
+  if (dropText_) {
+    dropText_ = false;
+    return false;
+  }
+  std::string_view typed = cp437;
+  if (textAlreadySent_ != 0 && !typed.empty() && typed.front() == textAlreadySent_) {
+    typed.remove_prefix(1);
+  }
+  textAlreadySent_ = 0;
+  bool any = false;
+  for (const char c : typed) {
+    PcKey key;
+    if (c == ' ') {
+      key.kind = PcKey::Kind::Space;
+    } else {
+      key.kind = PcKey::Kind::Char;
+      key.ch = c;
+    }
+    any = deliver(machine, key) || any;
+  }
+  return any;
+}
+
+bool PlayerInput::pad(MachinePort& machine, const PadCommand& command) {
+  switch (command.kind) {
+    case PadCommand::Kind::Press:
+      // Line input reads what is typed: a gamepad types nothing there.
+      return !machine.readingLine() && deliverAction(machine, command.action);
+    case PadCommand::Kind::Leave:
+      return deliverAction(machine, KeyAction::Quit, true);
+    case PadCommand::Kind::Pause:
+      standStill(Standstill::Paused);
+      return false;
+  }
+  return false;
+}
+
+void PlayerInput::padGoesOn(const std::optional<PadCommand>& command) {
+  leaveWhenGoneOn_ = command && command->kind == PadCommand::Kind::Leave;
+  standstill_ = Standstill::None;
+}
+
+void PlayerInput::focusGained() {
+  if (standstill_ == Standstill::Paused) standstill_ = Standstill::None;
+}
+
+void PlayerInput::goneOn(MachinePort& machine) {
+  if (!leaveWhenGoneOn_) return;
+  leaveWhenGoneOn_ = false;
+  deliverAction(machine, KeyAction::Quit, true);
+}
+
+void PlayerInput::standStill(Standstill kind) {
+  if (!standingStill()) standstill_ = kind;
+}
+
+std::string PlayerInput::overlay() const {
+  switch (standstill_) {
+    case Standstill::Paused:
+      return "Paused";
+    case Standstill::KeyHelp:
+      return keyHelpText(options_.bindings);
+    case Standstill::None:
+      break;
+  }
+  return "";
+}
+
+void PlayerInput::windowAction(const MachinePort& machine, KeyAction action) {
+  switch (action) {
+    case KeyAction::FullScreen:
+      window_.toggleFullScreen();
+      break;
+    case KeyAction::SaveScreenshot:
+      window_.saveScreenshot(machine);
+      break;
+    case KeyAction::Pause:
+      standStill(Standstill::Paused);
+      break;
+    case KeyAction::KeyHelp:
+      standStill(Standstill::KeyHelp);
+      break;
+    default:
+      break;
+  }
+}
+
+bool PlayerInput::deliver(MachinePort& machine, const PcKey& key) {
+  // The player took over the keyboard: the script stops where it stands.
+  if (player_ && !player_->finished()) {
+    if (options_.say) options_.say("replay interrupted");
+    player_->stop();
+  }
+  const std::optional<KeyPress> press = keyPressFor(key, state_);
+  if (!press) return false;
+  tap_.key(machine.now(), key);
+  machine.keyboard().press(*press);
+  return true;
+}
+
+bool PlayerInput::deliverAction(MachinePort& machine, KeyAction action, bool throughTrap) {
+  const ShiftState held = state_;
+  if (throughTrap && !held.numLock) {
+    ShiftState on = held;
+    on.numLock = true;
+    takeState(machine, on);
+  }
+  const bool delivered = deliver(machine, actionKey(action));
+  takeState(machine, held);
+  return delivered;
+}
+
+void PlayerInput::takeState(MachinePort& machine, const ShiftState& state) {
+  if (state == state_) return;
+  tap_.states(machine.now(), state_, state);
+  state_ = state;
+}
+
+void PlayerInput::closed(MachinePort& machine) {
+  tap_.quit(machine.now());
+  machine.endProgram(kExitEnded);
+}
+
+void PlayerInput::sync(MachinePort& machine, SyncPoint point) {
+  if (player_) player_->sync(machine, point);
+}
+
+std::int64_t PlayerInput::deadline() const {
+  return player_ ? player_->deadline() : Host::kNever;
+}
+
+std::int64_t PlayerInput::nextAtKeyWait() const {
+  return player_ ? player_->nextAtKeyWait() : Host::kNever;
+}
+
+}  // namespace hoplark

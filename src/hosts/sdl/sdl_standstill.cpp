@@ -1,0 +1,121 @@
+// The window host's comforts for the player: the game standing still for the pause and the key
+// help, the screenshot F12 saves with its message in the window's title, and a fatal error shown
+// until the player has read it.
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <ctime>
+#include <string>
+
+#include "app/fatal_message.h"
+#include "hosts/sdl/display_wait.h"
+#include "hosts/sdl/screenshot_file.h"
+#include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_gamepad.h"
+#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_video.h"
+#include "machine/machine_port.h"
+
+namespace hoplark {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kTitleMessageTime = 2s;
+
+}  // namespace
+
+// --- The screenshot and the title --------------------------------------------------------------
+
+void SdlHost::toggleFullScreen() {
+  video_->toggleFullscreen();
+}
+
+void SdlHost::saveScreenshot(const MachinePort& machine) {
+  const SavedScreenshot saved =
+      hoplark::saveScreenshot(machine.screen(), std::time(nullptr), options_.pictureFolder);
+  if (saved.ok) {
+    video_->setTitle(options_.title + " - saved " + saved.name);
+  } else {
+    say("cannot write the screenshot " + (options_.pictureFolder / saved.name).string());
+    video_->setTitle(options_.title + " - cannot save " + saved.name);
+  }
+  titleBackAt_ = Clock::now() + kTitleMessageTime;
+}
+
+void SdlHost::restoreTitleWhenDue() {
+  if (!titleBackAt_ || Clock::now() < *titleBackAt_) return;
+  titleBackAt_.reset();
+  video_->setTitle(options_.title);
+}
+
+// --- Standing still ---------------------------------------------------------------------------
+
+// The Machine stands still inside this call, so the model's clock, and with it the figure, the
+// spark, the bonus countdown and the sound, waits for the player. The front end says what is
+// shown over the picture and when the game goes on.
+void SdlHost::standStill(MachinePort& machine) {
+  audio_->pause();
+  video_->setLabel(input_.overlay());
+  while (input_.standingStill()) {
+    SDL_Event event;
+    waitEvent(event);
+    handleEvent(machine, event);
+  }
+  video_->setLabel("");
+  // Real time went on meanwhile: the count starts afresh, so the model does not race after it.
+  display_->pumped();
+  pacer_.anchorAt(Clock::now(), machine.now());
+  clockToSound();
+  audio_->resume();
+  input_.goneOn(machine);
+}
+
+// Sleeps until an event comes, waking besides to put the title back when that is due.
+void SdlHost::waitEvent(SDL_Event& event) {
+  for (;;) {
+    restoreTitleWhenDue();
+    if (!titleBackAt_) {
+      if (SDL_WaitEvent(&event) == 1) return;
+      SDL_Delay(10);  // the event queue failed: no spinning while it does
+      continue;
+    }
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*titleBackAt_ - Clock::now());
+    if (SDL_WaitEventTimeout(&event, static_cast<int>(std::max<std::int64_t>(1, left.count()))) ==
+        1) {
+      return;
+    }
+  }
+}
+
+// --- A fatal error ----------------------------------------------------------------------------
+
+void SdlHost::showFatal(MachinePort& machine, std::string_view message) {
+  Screen& screen = machine.screen();
+  drawFatalMessage(screen, message);
+  video_->show(screen);
+  // Keys typed before the message appeared do not take it away.
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_KEYDOWN, SDL_TEXTINPUT);
+  SDL_Event event;
+  while (SDL_WaitEvent(&event)) {
+    switch (event.type) {
+      case SDL_KEYDOWN:
+      case SDL_QUIT:
+        return;
+      case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) return;
+        video_->redraw();
+        break;
+      case SDL_RENDER_DEVICE_RESET:
+        video_->resetDevice();
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace hoplark
