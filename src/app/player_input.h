@@ -53,7 +53,7 @@ class WindowActions {
 };
 
 struct PlayerInputOptions {
-  KeyBindings bindings;
+  KeyBindings bindings = KeyBindings();
   std::optional<KeyScript> script;            // played into the live game
   KeyScriptWriter* recorder = nullptr;        // receives every key and every lock or shift change
   std::function<void(std::string_view)> say;  // the program's messages; none when empty

@@ -1,0 +1,194 @@
+// The front end's input, as every host shares it: bindings, what a key types, the pause and the
+// key help as states, the gamepad, the recording and the replay giving way to the player.
+
+#include "app/player_input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/key_script.h"
+#include "app/script_events.h"
+#include "machine/machine_port.h"
+
+namespace hoplark {
+namespace {
+
+using testing::show;
+using Standstill = PlayerInput::Standstill;
+
+struct StillHost : Host {
+  void sync(MachinePort&, SyncPoint) override {}
+};
+
+struct CountedWindow : WindowActions {
+  int fullScreens = 0, screenshots = 0;
+  void toggleFullScreen() override { ++fullScreens; }
+  void saveScreenshot(const MachinePort&) override { ++screenshots; }
+};
+
+HostKey named(std::string_view name, int code = 1) {
+  HostKey key;
+  key.chord = {name};
+  key.code = code;
+  return key;
+}
+
+HostKey pcKey(std::string_view name, PcKey pc, int code = 2) {
+  HostKey key = named(name, code);
+  key.key = pc;
+  key.alsoTyped = textAlsoSent(pc);
+  return key;
+}
+
+struct InputTest : ::testing::Test {
+  explicit InputTest(std::vector<KeyOverride> overrides = {}) {
+    PlayerInputOptions options;
+    options.bindings = KeyBindings(false, overrides);
+    options.recorder = &recording;
+    options.say = [this](std::string_view m) { said.emplace_back(m); };
+    input.emplace(std::move(options), window);
+  }
+  std::vector<std::string> typed() {
+    std::vector<std::string> keys;
+    // As the game reads them, in the modern layout.
+    for (std::string k = machine.pollKey(); !k.empty(); k = machine.pollKey()) {
+      keys.push_back(k);
+    }
+    return keys;
+  }
+  std::vector<std::string> recorded() const {
+    std::vector<std::string> shown;
+    for (const ScriptEvent& e : parseKeyScript(recording.text(), "recording").events) {
+      shown.push_back(show(e));
+    }
+    return shown;
+  }
+
+  StillHost host;
+  MachinePort machine{host, {}};
+  CountedWindow window;
+  KeyScriptWriter recording{1, 0};
+  std::vector<std::string> said;
+  std::optional<PlayerInput> input;
+};
+
+TEST_F(InputTest, KeysGoAsStruckOrAsTheirActionsAndTheirTextOnce) {
+  const PcKey space{PcKey::Kind::Space};
+  EXPECT_TRUE(input->keyDown(machine, pcKey("Space", space)));
+  EXPECT_FALSE(input->text(machine, " "));  // the same press's text
+  EXPECT_TRUE(input->text(machine, "ab"));
+  // Left walks left in the modern layout.
+  EXPECT_TRUE(input->keyDown(machine, pcKey("Left", PcKey{PcKey::Kind::Left})));
+  EXPECT_EQ(typed(), (std::vector<std::string>{" ", "a", "b", "4"}));
+}
+
+TEST_F(InputTest, ThePauseStandsStillUntilAKeyThatGoesNoFurther) {
+  input->keyDown(machine, named("Pause"));
+  EXPECT_EQ(input->standstill(), Standstill::Paused);
+  EXPECT_EQ(input->overlay(), "Paused");
+  HostKey shift = named("Left Shift", 3);
+  shift.shiftOrLock = true;
+  input->keyDown(machine, shift);
+  input->keyDown(machine, named("F11"));  // full screen works meanwhile
+  EXPECT_EQ(window.fullScreens, 1);
+  EXPECT_TRUE(input->standingStill());
+  const HostKey resume = pcKey("X", PcKey{PcKey::Kind::Char, 'x'}, 9);
+  EXPECT_FALSE(input->keyDown(machine, resume));
+  EXPECT_FALSE(input->standingStill());
+  EXPECT_FALSE(input->text(machine, "x"));  // its text
+  HostKey repeat = resume;
+  repeat.repeat = true;
+  EXPECT_FALSE(input->keyDown(machine, repeat));  // and its repeats while held
+  EXPECT_TRUE(typed().empty());
+  EXPECT_EQ(input->overlay(), "");
+}
+
+TEST_F(InputTest, TheFocusEndsAPauseButNotTheKeyHelp) {
+  input->focusLost();
+  EXPECT_EQ(input->standstill(), Standstill::Paused);
+  input->focusGained();
+  EXPECT_FALSE(input->standingStill());
+  input->keyDown(machine, named("F1"));
+  EXPECT_EQ(input->standstill(), Standstill::KeyHelp);
+  EXPECT_NE(input->overlay().find("walk left"), std::string::npos);
+  input->focusGained();
+  EXPECT_EQ(input->standstill(), Standstill::KeyHelp);
+  input->keyDown(machine, named("F1"));  // the key help's own key goes on too
+  EXPECT_FALSE(input->standingStill());
+}
+
+TEST_F(InputTest, AGamepadLeavingWhileStillLeavesOnceItGoesOnWithNumLockRecorded) {
+  input->pad(machine, {PadCommand::Kind::Pause});
+  ASSERT_TRUE(input->standingStill());
+  input->padGoesOn(PadCommand{PadCommand::Kind::Leave});
+  EXPECT_TRUE(typed().empty());
+  input->goneOn(machine);
+  EXPECT_EQ(typed(), (std::vector<std::string>{"\x1b"}));
+  EXPECT_EQ(recorded(),
+            (std::vector<std::string>{"@0.0005 lock 0 on", "@0.0005 key 1", "@0.0005 lock 0 off"}));
+}
+
+TEST_F(InputTest, TheRecordingHoldsTheStatesAndTheKeysThatReachedTheGame) {
+  HostKey caps = named("CapsLock");
+  caps.state.capsLock = true;
+  caps.shiftOrLock = true;
+  input->keyDown(machine, caps);
+  input->text(machine, "q");
+  HostKey screenshot = named("F12");
+  screenshot.state.capsLock = true;
+  input->keyDown(machine, screenshot);  // the window's: never recorded
+  EXPECT_EQ(window.screenshots, 1);
+  EXPECT_EQ(recorded(), (std::vector<std::string>{"@0 lock 1 on", "@0 char q"}));
+}
+
+struct BoundInputTest : InputTest {
+  BoundInputTest() : InputTest({{KeyAction::WalkLeft, {{"A"}}}}) {}
+};
+
+TEST_F(BoundInputTest, AKeyBoundAwayDoesNothingAndTheBoundKeyWalks) {
+  EXPECT_FALSE(input->keyDown(machine, pcKey("Left", PcKey{PcKey::Kind::Left})));
+  EXPECT_FALSE(input->text(machine, "a"));  // A's text is the action's, not a letter
+  EXPECT_TRUE(input->keyDown(machine, named("A")));
+  EXPECT_EQ(typed(), (std::vector<std::string>{"4"}));
+}
+
+TEST(PlayerInput, TheReplayGivesWayToThePlayersFirstKey) {
+  StillHost host;
+  MachinePort machine(host, {});
+  CountedWindow window;
+  std::vector<std::string> said;
+  PlayerInputOptions options;
+  options.script = parseKeyScript("@5 a\n@6 b\n", "script");
+  options.say = [&](std::string_view m) { said.emplace_back(m); };
+  PlayerInput input(std::move(options), window);
+  EXPECT_EQ(input.deadline(), 5'000'000);
+  input.text(machine, "z");
+  EXPECT_EQ(input.deadline(), Host::kNever);
+  EXPECT_EQ(said, (std::vector<std::string>{"replay interrupted"}));
+}
+
+TEST(PlayerInput, AGamepadTypesNothingInLineInput) {
+  // Line input reads the keys as typed: the speed prompt takes no gamepad press.
+  struct LineHost : Host {
+    PlayerInput* input = nullptr;
+    bool delivered = true;
+    void sync(MachinePort& m, SyncPoint) override {
+      if (m.readingLine()) {
+        delivered = input->pad(m, {PadCommand::Kind::Press, KeyAction::WalkLeft});
+        m.keyboard().press(*keyPressFor(PcKey{PcKey::Kind::Enter}, {}));
+      }
+    }
+  } host;
+  MachinePort machine(host, {});
+  CountedWindow window;
+  PlayerInput input(PlayerInputOptions{}, window);
+  host.input = &input;
+  machine.openScreen();
+  machine.readNumber();
+  EXPECT_FALSE(host.delivered);
+}
+
+}  // namespace
+}  // namespace hoplark
