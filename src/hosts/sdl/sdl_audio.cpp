@@ -3,7 +3,7 @@
 #include <dlfcn.h>
 
 #include <cstdlib>
-#include <iostream>
+#include <utility>
 
 namespace hoplark {
 
@@ -29,7 +29,8 @@ void quietAlsa() {
 
 }  // namespace
 
-bool SdlAudio::open() {
+bool SdlAudio::open(std::function<void(std::string_view)> say) {
+  say_ = std::move(say);
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error_ = SDL_GetError();
     return false;
@@ -60,7 +61,7 @@ SdlAudio::~SdlAudio() {
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   if (std::getenv("HOPLARK_REPORT")) {
-    std::cerr << "hoplark: " << soundFeedReport(feed_->stats(), period_, feed_->lead()) << "\n";
+    if (say_) say_(soundFeedReport(feed_->stats(), period_, feed_->lead()));
   }
 }
 

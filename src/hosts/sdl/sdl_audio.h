@@ -11,10 +11,12 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "app/sound_feed.h"
 
@@ -24,8 +26,9 @@ class SdlAudio {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Opens the default device; false when there is none (the reason in error()).
-  bool open();
+  // Opens the default device; false when there is none (the reason in error()). The device's
+  // report for measurements goes to `say`.
+  bool open(std::function<void(std::string_view)> say = {});
   ~SdlAudio();
   bool isOpen() const { return device_ != 0; }
   const std::string& error() const { return error_; }
@@ -51,6 +54,7 @@ class SdlAudio {
   SDL_AudioDeviceID device_ = 0;
   int period_ = 0;
   std::string error_;
+  std::function<void(std::string_view)> say_;
   std::mutex mutex_;  // the feed and the clock, shared with the device's thread
   std::unique_ptr<SoundFeed> feed_;
   bool clockSet_ = false;

@@ -110,7 +110,7 @@ SdlHost::SdlHost(SdlHostOptions options)
   video_->setTitle(options_.title);
   SDL_StartTextInput();
   display_ = std::make_unique<DisplayWait>(video_->window());
-  if (options_.sound && !audio_->open()) say("no sound (" + audio_->error() + ")");
+  if (options_.sound && !audio_->open(options_.say)) say("no sound (" + audio_->error() + ")");
   pacer_ = Pacer(audio_->isOpen());
   // For measurements: which path draws the window.
   if (std::getenv("HOPLARK_REPORT")) {
