@@ -1,6 +1,6 @@
 #pragma once
-// What a Machine needs of the world it runs in. Two hosts: SdlHost (a window, an audio device,
-// real time) and HeadlessHost (no devices, model time flat out, key scripts).
+// What a Machine needs of the world it runs in: what every host implements (the window, the
+// headless host, the page; see docs/ARCHITECTURE.md for what a new one must provide).
 
 #include <cstdint>
 #include <limits>
