@@ -18,28 +18,29 @@ void RecordingTap::key(std::int64_t now, const PcKey& key) {
 
 void RecordingTap::states(std::int64_t now, const ShiftState& was, const ShiftState& is) {
   if (!writer_) return;
-  const auto lock = [&](bool before, bool after, Lock which) {
+  const auto change = [&](bool before, bool after, ScriptEvent event) {
     if (before == after) return;
+    event.on = after;
+    add(now, event);
+  };
+  const auto lock = [](Lock which) {
     ScriptEvent event;
     event.kind = ScriptEvent::Kind::SetLock;
     event.lock = which;
-    event.on = after;
-    add(now, event);
+    return event;
   };
-  const auto modifier = [&](bool before, bool after, Modifier which) {
-    if (before == after) return;
+  const auto modifier = [](Modifier which) {
     ScriptEvent event;
     event.kind = ScriptEvent::Kind::SetModifier;
     event.modifier = which;
-    event.on = after;
-    add(now, event);
+    return event;
   };
-  lock(was.numLock, is.numLock, Lock::Num);
-  lock(was.capsLock, is.capsLock, Lock::Caps);
-  lock(was.scrollLock, is.scrollLock, Lock::Scroll);
-  modifier(was.leftShift, is.leftShift, Modifier::Shift);
-  modifier(was.ctrl, is.ctrl, Modifier::Ctrl);
-  modifier(was.alt, is.alt, Modifier::Alt);
+  change(was.numLock, is.numLock, lock(Lock::Num));
+  change(was.capsLock, is.capsLock, lock(Lock::Caps));
+  change(was.scrollLock, is.scrollLock, lock(Lock::Scroll));
+  change(was.leftShift, is.leftShift, modifier(Modifier::Shift));
+  change(was.ctrl, is.ctrl, modifier(Modifier::Ctrl));
+  change(was.alt, is.alt, modifier(Modifier::Alt));
 }
 
 void RecordingTap::quit(std::int64_t now) {
