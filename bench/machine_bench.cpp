@@ -16,6 +16,7 @@
 #include "game/flow/sequence.h"
 #include "game/score/score_file.h"
 #include "machine/machine.h"
+#include "platform/system_files.h"
 #include "support/scratch_folder.h"
 
 namespace hoplark {
@@ -30,6 +31,7 @@ struct BenchMachine {
     MachineConfig c;
     c.startCentis = 12 * 360000;
     c.seed = 1;
+    c.files = &systemFiles();
     return c;
   }
   HeadlessHost host;

@@ -15,6 +15,7 @@
 #include "machine/keyboard.h"
 #include "machine/machine_port.h"
 #include "machine/number_text.h"
+#include "platform/system_files.h"
 
 namespace hoplark {
 namespace {
@@ -51,7 +52,9 @@ class TypingHost : public Host {
 
 void typeLines(std::string_view keys) {
   TypingHost host(keys);
-  MachinePort m(host);
+  MachineConfig config;
+  config.files = &systemFiles();
+  MachinePort m(host, config);
   m.openScreen();
   try {
     for (;;) {

@@ -13,6 +13,7 @@
 #include "machine/machine_port.h"
 #include "machine/music_macro.h"
 #include "machine/speaker.h"
+#include "platform/system_files.h"
 
 namespace hoplark {
 namespace {
@@ -51,6 +52,7 @@ void play(std::string_view text) {
   CappedHost host;
   MachineConfig config;
   config.synthesize = true;
+  config.files = &systemFiles();
   MachinePort m(host, config);
   try {
     while (!text.empty()) {

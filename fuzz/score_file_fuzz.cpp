@@ -20,6 +20,7 @@
 #include "hosts/headless/headless_host.h"
 #include "machine/machine_port.h"
 #include "machine/number_text.h"
+#include "platform/system_files.h"
 
 namespace hoplark {
 namespace {
@@ -52,6 +53,7 @@ MachineConfig fuzzConfig() {
   MachineConfig config;
   config.seed = 1;
   config.folder = scratchFolder();
+  config.files = &systemFiles();
   return config;
 }
 

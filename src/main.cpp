@@ -29,6 +29,8 @@
 #include "hosts/sdl/sdl_host.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
+#include "platform/system_files.h"
+#include "platform/temporary_cleanup.h"
 
 namespace {
 
@@ -87,6 +89,7 @@ MachineConfig machineConfig(const Options& options, const KeyScript& script,
   config.classicKeys = settings.classicKeys;
   config.speakerFilter = settings.speakerFilter;
   config.folder = plan.folder;
+  config.files = &systemFiles();
   config.report = sayOnStderr;
   // The command line first, then what a recorded script fixed, then the clock.
   config.seed = options.seed ? options.seed : script.seed;
@@ -213,6 +216,9 @@ int run(const Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Should the run be ended by a signal while a file is written under a temporary name, the name
+  // goes with it.
+  const TemporaryCleanup cleanup;
   const std::vector<std::string> args(argv + 1, argv + argc);
   Options options;
   try {

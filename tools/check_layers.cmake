@@ -11,14 +11,16 @@ set(allowed_game/effects "game/core;machine")
 set(allowed_game/score "game/effects;game/core;machine")
 set(allowed_game/play "game/score;game/effects;game/core;machine")
 set(allowed_game/flow "game/play;game/score;game/effects;game/core;machine")
-set(allowed_app "machine")
-set(allowed_hosts/headless "app;machine")
-set(allowed_hosts/sdl "app;machine")
-set(allowed_hosts/web "app;machine")
+set(allowed_platform "machine")
+set(allowed_platform/posix "platform;machine")
+set(allowed_app "platform;machine")
+set(allowed_hosts/headless "app;platform;machine")
+set(allowed_hosts/sdl "app;platform;machine")
+set(allowed_hosts/web "app;platform;machine")
 # The host's side of the Machine, which no folder of the game may include.
 set(host_side machine/machine_port.h machine/host.h)
-set(folders machine game/core game/effects game/score game/play game/flow app hosts/headless
-            hosts/sdl hosts/web)
+set(folders machine game/core game/effects game/score game/play game/flow platform
+            platform/posix app hosts/headless hosts/sdl hosts/web)
 
 set(faults 0)
 file(GLOB_RECURSE sources RELATIVE ${SOURCE}/src ${SOURCE}/src/*.cpp ${SOURCE}/src/*.h)

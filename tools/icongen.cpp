@@ -15,6 +15,8 @@
 #include "game/play/figure_drawing.h"
 #include "hosts/headless/headless_host.h"
 #include "machine/machine_port.h"
+#include "platform/system_files.h"
+#include "platform/temporary_cleanup.h"
 
 namespace {
 
@@ -27,7 +29,9 @@ constexpr int kTop = 6;
 // The scene drawn on the screen the way a level is, in rows 2-5 and columns 1-5.
 hoplark::Image scene() {
   HeadlessHost host(HeadlessOptions{});
-  MachinePort machine(host);
+  MachineConfig config;
+  config.files = &systemFiles();
+  MachinePort machine(host, config);
   Game game{machine, {}};
   machine.openScreen();
   GameState& s = game.s;
@@ -62,6 +66,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: hoplark_icongen OUT_FOLDER\n");
     return 2;
   }
+  const hoplark::TemporaryCleanup cleanup;  // an interrupted build leaves no temporary name
   try {
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);

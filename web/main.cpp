@@ -14,6 +14,7 @@
 #include "game/flow/sequence.h"
 #include "hosts/web/web_host.h"
 #include "machine/machine_port.h"
+#include "platform/system_files.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ using namespace hoplark;
 MachineConfig machineConfig(const Options& options, const KeyScript& script) {
   MachineConfig config;
   config.folder = "/hoplark";
+  // The browser toolchain's files, POSIX's, of which the page keeps /hoplark in its storage. No
+  // signal ends a page, so it chooses no cleanup of temporary names.
+  config.files = &systemFiles();
   config.synthesize = true;
   config.report = sayOnStderr;
   config.volume = options.mute ? 0 : options.volume.value_or(100);

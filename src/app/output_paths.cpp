@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/message_text.h"
-#include "machine/file_replacement.h"
+#include "platform/file_replacement.h"
 
 namespace hoplark {
 

@@ -9,9 +9,9 @@
 #include "app/key_script_writer.h"
 #include "app/options.h"
 #include "app/wav_file.h"
-#include "machine/file_replacement.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
+#include "platform/file_replacement.h"
 
 namespace hoplark {
 

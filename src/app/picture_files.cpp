@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "machine/file_replacement.h"
+#include "platform/file_replacement.h"
 
 namespace hoplark {
 

@@ -1,18 +1,15 @@
 #include "app/settings_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <string_view>
 #include <system_error>
 
 #include "app/message_text.h"
-#include "machine/file_replacement.h"
-#include "machine/regular_file.h"
+#include "platform/file_replacement.h"
+#include "platform/regular_file.h"
 
 namespace hoplark {
 
@@ -32,17 +29,11 @@ std::string readFile(const fs::path& path, std::string& text, bool& missing) {
   text.clear();
   const OpenedFile opened = openRegularFile(path);
   missing = opened.error == ENOENT;
-  if (opened.fd < 0) return opened.failure;
+  if (!opened.file) return opened.failure;
   text.resize(kLargestSettingsFile + 1);
-  std::size_t size = 0;
-  int error = 0;
-  while (error == 0 && size < text.size()) {
-    const ssize_t n = ::read(opened.fd, text.data() + size, text.size() - size);
-    if (n < 0 && errno != EINTR) error = errno;
-    if (n == 0) break;
-    if (n > 0) size += static_cast<std::size_t>(n);
-  }
-  ::close(opened.fd);
+  const std::size_t size = std::fread(text.data(), 1, text.size(), opened.file);
+  const int error = std::ferror(opened.file) ? (errno != 0 ? errno : EIO) : 0;
+  std::fclose(opened.file);
   text.resize(error == 0 ? size : 0);
   return error == 0 ? std::string() : reason(error);
 }

@@ -9,7 +9,7 @@
 #include <span>
 #include <string>
 
-#include "machine/file_replacement.h"
+#include "platform/file_replacement.h"
 
 namespace hoplark {
 

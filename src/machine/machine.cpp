@@ -30,7 +30,7 @@ std::int64_t Host::idleUntil(MachinePort& machine) {
 }
 
 Machine::Machine(Host& host, MachineConfig config, MachinePort& port)
-    : host_(host), port_(port), config_(std::move(config)), files_(config_.folder) {
+    : host_(host), port_(port), config_(std::move(config)), files_(config_.folder, config_.files) {
   delayCountCost_ = cost(kDelayCountMicros);
   pollCost_ = cost(kPollMicros);
   nextFrameTime_ = frameTime(1);

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "machine/file_system.h"
 #include "machine/keyboard.h"
 #include "machine/program_end.h"
 #include "machine/random.h"
@@ -39,6 +40,10 @@ struct MachineConfig {
   bool classicKeys = false;
   // The speaker's sound through a model of the PC speaker's cone (speaker_filter.h).
   bool speakerFilter = false;
+  // The world's files, through which the game's are read and written; it outlives the Machine.
+  // The program gives its system's (src/platform's systemFiles()). Without any, every file the
+  // game opens fails and says so, so that a program that forgot them loses no record in silence.
+  const FileSystem* files = nullptr;
   // Where the game's messages to the player go (the program's standard error); none when empty.
   std::function<void(std::string_view)> report;
 };

@@ -1,16 +1,12 @@
 #include "machine/text_files.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <optional>
 #include <system_error>
+#include <utility>
 
 #include "machine/input_items.h"
 #include "machine/number_text.h"
-#include "machine/regular_file.h"
 
 namespace hoplark {
 
@@ -66,14 +62,36 @@ void skipPastSeparator(std::FILE* file) {
   }
 }
 
+// The files of a Machine the program gave none: nothing stands there and nothing can be made,
+// and each attempt says why rather than keeping a file that would be lost.
+class NoFiles final : public FileSystem {
+ public:
+  static constexpr const char* kWhy = "the program gave this machine no files";
+
+  bool exists(const std::filesystem::path&) const override { return false; }
+  std::FILE* openInput(const std::filesystem::path&, std::string& failure) const override {
+    failure = kWhy;
+    return nullptr;
+  }
+  std::unique_ptr<PendingFile> openOutput(const std::filesystem::path&,
+                                          std::string& failure) const override {
+    failure = kWhy;
+    return nullptr;
+  }
+};
+
+const FileSystem& noFiles() {
+  static const NoFiles none;
+  return none;
+}
+
 }  // namespace
 
-TextFiles::TextFiles(std::filesystem::path folder) : folder_(std::move(folder)) {}
+TextFiles::TextFiles(std::filesystem::path folder, const FileSystem* files)
+    : folder_(std::move(folder)), files_(files ? *files : noFiles()) {}
 
 bool TextFiles::exists(std::string_view name) const {
-  std::error_code error;
-  const auto status = std::filesystem::symlink_status(folder_ / name, error);
-  return status.type() != std::filesystem::file_type::not_found;
+  return files_.exists(folder_ / name);
 }
 
 TextFiles::~TextFiles() {
@@ -83,11 +101,10 @@ TextFiles::~TextFiles() {
 bool TextFiles::openInput(std::string_view name) {
   closeFile();
   error_.clear();
-  const OpenedFile opened = openRegularFile(folder_ / name);
-  std::FILE* file = opened.fd < 0 ? nullptr : ::fdopen(opened.fd, "rb");
+  std::string failure;
+  std::FILE* file = files_.openInput(folder_ / name, failure);
   if (!file) {
-    if (opened.fd >= 0) ::close(opened.fd);
-    error_ = std::string(name) + ": " + (opened.fd < 0 ? opened.failure : reason(errno));
+    error_ = std::string(name) + ": " + failure;
     return false;
   }
   file_ = file;
@@ -99,17 +116,13 @@ bool TextFiles::openOutput(std::string_view name, Durability durability) {
   closeFile();
   error_.clear();
   target_ = folder_ / name;
-  // A file the player made read-only stays as it is; a writable one keeps its permissions.
-  const ReplaceTarget target = replaceTarget(target_);
-  if (target.failure.empty() && target.exists && ::access(target.path.c_str(), W_OK) != 0) {
-    error_ = std::string(name) + ": " + reason(errno);
+  std::string failure;
+  output_ = files_.openOutput(target_, failure);
+  if (!output_) {
+    error_ = std::string(name) + ": " + failure;
     return false;
   }
-  if (!output_.open(target_)) {
-    error_ = std::string(name) + ": " + output_.failure();
-    return false;
-  }
-  file_ = output_.file();
+  file_ = output_->file();
   writing_ = true;
   writeFailed_ = false;
   durability_ = durability;
@@ -214,12 +227,13 @@ bool TextFiles::closeFile() {
     return true;
   }
   writing_ = false;
+  const std::unique_ptr<PendingFile> output = std::move(output_);
   if (writeFailed_) {
-    output_.abandon();
+    output->abandon();
     return false;
   }
-  if (!output_.commit(durability_)) {
-    error_ = target_.filename().string() + ": " + output_.failure();
+  if (!output->commit(durability_)) {
+    error_ = target_.filename().string() + ": " + output->failure();
     return false;
   }
   return true;
@@ -228,7 +242,8 @@ bool TextFiles::closeFile() {
 void TextFiles::abandon() {
   if (!file_) return;
   if (writing_) {
-    output_.abandon();
+    output_->abandon();
+    output_.reset();
   } else {
     std::fclose(file_);
   }

@@ -1,12 +1,14 @@
 #pragma once
-// Sequential text files with CR LF line ends, one open at a time, as the game uses them.
+// Sequential text files with CR LF line ends, one open at a time, as the game uses them. They are
+// opened, replaced and looked for through the FileSystem the program gave (file_system.h).
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "machine/file_replacement.h"
+#include "machine/file_system.h"
 
 namespace hoplark {
 
@@ -15,7 +17,9 @@ enum class ReadStatus { Ok, EndOfFile, NotANumber, TooLong };
 
 class TextFiles {
  public:
-  explicit TextFiles(std::filesystem::path folder = ".");
+  // The files of `folder` in `files`. Without a FileSystem none can be found, read or written:
+  // each attempt fails, saying that the program gave the Machine no files.
+  explicit TextFiles(std::filesystem::path folder = ".", const FileSystem* files = nullptr);
   ~TextFiles();
   TextFiles(const TextFiles&) = delete;
   TextFiles& operator=(const TextFiles&) = delete;
@@ -25,11 +29,11 @@ class TextFiles {
   // Opens a file for reading; false when it is missing, cannot be read or is no regular file
   // (the reason in error()). A FIFO or a device is never opened, so this never waits.
   bool openInput(std::string_view name);
-  // Opens a file for writing. The contents go to a new file beside it that closeFile flushes to
-  // disk and renames over the old one, so the old file stays whole until the new one is. Only a
-  // regular file that may be written is replaced (see FileReplacement). An Eventual file is not
-  // waited for on the disk when it is closed.
-  using Durability = FileReplacement::Durability;
+  // Opens a file for writing. The contents go to a new file that closeFile puts in the old one's
+  // place, so the old file stays whole until the new one is. Only a regular file that may be
+  // written is replaced (see FileSystem::openOutput). An Eventual file is not waited for on the
+  // disk when it is closed.
+  using Durability = PendingFile::Durability;
   bool openOutput(std::string_view name, Durability durability = Durability::Durable);
   // Writes a text and a line end; writes a number as its number text, one space and a line end.
   void writeLine(std::string_view text);
@@ -49,12 +53,13 @@ class TextFiles {
 
  private:
   std::filesystem::path folder_;
+  const FileSystem& files_;
   std::FILE* file_ = nullptr;
   bool writing_ = false;
   bool writeFailed_ = false;
   Durability durability_ = Durability::Durable;
   std::filesystem::path target_;
-  FileReplacement output_;  // the file being written
+  std::unique_ptr<PendingFile> output_;  // the file being written
   std::string error_;
 };
 

@@ -1,4 +1,5 @@
-// Sequential text files: the score file's format, item reading, and the safe replace on writing.
+// Sequential text files: the score file's format, item reading, and the safe replace on writing,
+// on the system's files as the program gives them; and a Machine given none.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "machine/text_files.h"
+#include "platform/system_files.h"
 #include "support/folder_state.h"
 
 namespace hoplark {
@@ -63,7 +65,7 @@ std::string blankTable() {
 TEST_F(TextFilesTest, ScoreTableRoundTrip) {
   const std::vector<std::pair<std::string, float>> table = {
       {"Ann", 600}, {"------------", 0}, {"\x82l\x82na", 12345678}, {"", 1.5f}, {"Bo", -250}};
-  TextFiles files(folder);
+  TextFiles files(folder, &systemFiles());
   ASSERT_TRUE(files.openOutput("SCORES.DAT"));
   for (const auto& [name, score] : table) {
     files.writeLine(name);
@@ -90,7 +92,7 @@ TEST_F(TextFilesTest, ScoreTableRoundTrip) {
 }
 
 TEST_F(TextFilesTest, BlankTableIsTheKnownBytes) {
-  TextFiles files(folder);
+  TextFiles files(folder, &systemFiles());
   ASSERT_TRUE(files.openOutput("SCORES.DAT"));
   for (int i = 0; i < 15; ++i) {
     files.writeLine("------------");
@@ -191,7 +193,7 @@ TEST_F(TextFilesTest, ReadItems) {
   for (const ReadCase& c : readCases()) {
     SCOPED_TRACE(c.name);
     put("IN.TXT", c.bytes);
-    TextFiles files(folder);
+    TextFiles files(folder, &systemFiles());
     ASSERT_TRUE(files.openInput("IN.TXT")) << files.error();
     for (std::size_t i = 0; i < c.items.size(); ++i) {
       SCOPED_TRACE("item " + std::to_string(i + 1));
@@ -210,7 +212,7 @@ TEST_F(TextFilesTest, ReadItems) {
 
 TEST_F(TextFilesTest, OpenInputFailures) {
   fs::create_directory(folder / "SCORES.DAT");
-  TextFiles files(folder);
+  TextFiles files(folder, &systemFiles());
   EXPECT_FALSE(files.openInput("SCORES.DAT"));
   EXPECT_NE(files.error().find("SCORES.DAT"), std::string::npos) << files.error();
   EXPECT_NE(files.error().find("directory"), std::string::npos) << files.error();
@@ -246,7 +248,7 @@ TEST_F(TextFilesTest, OnlyRegularFilesAreReadOrReplaced) {
     fs::create_directories(folder);
     if (!c.make(folder / "SCORES.DAT")) continue;
     const std::vector<std::string> before = testing::folderState(folder);
-    TextFiles files(folder);
+    TextFiles files(folder, &systemFiles());
     EXPECT_FALSE(files.openInput("SCORES.DAT"));
     EXPECT_EQ(files.error(), "SCORES.DAT: not a regular file");
     EXPECT_FALSE(files.openOutput("SCORES.DAT"));
@@ -257,7 +259,7 @@ TEST_F(TextFilesTest, OnlyRegularFilesAreReadOrReplaced) {
 
 TEST_F(TextFilesTest, OutputOverADirectoryFailsAndWritesNothing) {
   fs::create_directory(folder / "SCORES.DAT");
-  TextFiles files(folder);
+  TextFiles files(folder, &systemFiles());
   EXPECT_FALSE(files.openOutput("SCORES.DAT"));
   EXPECT_FALSE(files.error().empty());
   files.writeLine("lost");
@@ -268,7 +270,7 @@ TEST_F(TextFilesTest, OutputOverADirectoryFailsAndWritesNothing) {
 
 TEST_F(TextFilesTest, OldFileStaysWholeUntilTheNewOneIsClosed) {
   put("SCORES.DAT", blankTable());
-  TextFiles files(folder);
+  TextFiles files(folder, &systemFiles());
   ASSERT_TRUE(files.openOutput("SCORES.DAT"));
   files.writeLine("Ann");
   files.writeNumber(600);
@@ -289,7 +291,7 @@ TEST_F(TextFilesTest, ReplacedFileKeepsItsPermissions) {
   put("SCORES.DAT", blankTable());
   fs::permissions(folder / "SCORES.DAT",
                   fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  TextFiles files(folder);
+  TextFiles files(folder, &systemFiles());
   ASSERT_TRUE(files.openOutput("SCORES.DAT"));
   files.writeLine("Ann");
   ASSERT_TRUE(files.closeFile());
@@ -300,7 +302,7 @@ TEST_F(TextFilesTest, ReplacedFileKeepsItsPermissions) {
 TEST_F(TextFilesTest, UnfinishedOutputIsDroppedWhenTheFilesGo) {
   put("SCORES.DAT", blankTable());
   {
-    TextFiles files(folder);
+    TextFiles files(folder, &systemFiles());
     ASSERT_TRUE(files.openOutput("SCORES.DAT"));
     files.writeLine("half");
   }
@@ -309,7 +311,7 @@ TEST_F(TextFilesTest, UnfinishedOutputIsDroppedWhenTheFilesGo) {
 }
 
 TEST_F(TextFilesTest, FailedRenameReportsAndCleansUp) {
-  TextFiles files(folder);
+  TextFiles files(folder, &systemFiles());
   ASSERT_TRUE(files.openOutput("SCORES.DAT"));
   files.writeLine("Ann");
   // Something takes the name while the file is being written: a directory that is not empty.
@@ -330,7 +332,7 @@ TEST_F(TextFilesTest, FailedWriteKeepsTheOldFile) {
   small.rlim_cur = 100;
   ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
 
-  TextFiles files(folder);
+  TextFiles files(folder, &systemFiles());
   const bool opened = files.openOutput("SCORES.DAT");
   for (int i = 0; i < 15 && opened; ++i) {
     files.writeLine("a longer name");
@@ -347,9 +349,24 @@ TEST_F(TextFilesTest, FailedWriteKeepsTheOldFile) {
   EXPECT_EQ(names(), std::vector<std::string>{"SCORES.DAT"});
 }
 
+// A Machine the program gave no files finds none, reads none and writes none, and says why.
+TEST_F(TextFilesTest, WithoutFilesNothingIsFoundReadOrWritten) {
+  put("SCORES.DAT", blankTable());
+  TextFiles files(folder);
+  EXPECT_FALSE(files.exists("SCORES.DAT"));
+  EXPECT_FALSE(files.openInput("SCORES.DAT"));
+  EXPECT_EQ(files.error(), "SCORES.DAT: the program gave this machine no files");
+  EXPECT_FALSE(files.openOutput("SCORES.DAT"));
+  EXPECT_EQ(files.error(), "SCORES.DAT: the program gave this machine no files");
+  files.writeLine("lost");
+  EXPECT_TRUE(files.closeFile());  // nothing was open
+  EXPECT_EQ(get("SCORES.DAT"), blankTable());
+  EXPECT_EQ(names(), std::vector<std::string>{"SCORES.DAT"});
+}
+
 TEST_F(TextFilesTest, OneFileAtATime) {
   put("A.TXT", "from a\r\n");
-  TextFiles files(folder);
+  TextFiles files(folder, &systemFiles());
   ASSERT_TRUE(files.openOutput("B.TXT"));
   files.writeLine("to b");
   ASSERT_TRUE(files.openInput("A.TXT"));  // closes B, keeping what was written

@@ -8,6 +8,7 @@
 #include "game/flow/level_data.h"
 #include "game/flow/sequence.h"
 #include "machine/machine_port.h"
+#include "platform/system_files.h"
 #include "support/soak_scores.h"
 #include "support/test_game.h"
 
@@ -25,6 +26,7 @@ MachineConfig machineConfig(std::mt19937& random, bool exactRoute,
                             const std::filesystem::path& folder) {
   MachineConfig config;
   config.folder = folder;
+  config.files = &systemFiles();
   if (exactRoute) {
     config.seed = 1;
     config.startCentis = kNoonCentis;

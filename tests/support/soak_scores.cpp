@@ -7,6 +7,7 @@
 #include "game/score/score_file.h"
 #include "hosts/headless/headless_host.h"
 #include "machine/machine_port.h"
+#include "platform/system_files.h"
 
 namespace hoplark::testing {
 
@@ -31,6 +32,7 @@ struct FileMachine {
       : host(HeadlessOptions{}), machine(host, [&folder] {
           MachineConfig config;
           config.folder = folder;
+          config.files = &systemFiles();
           return config;
         }()) {}
   HeadlessHost host;

@@ -11,6 +11,7 @@
 #include "game/flow/sequence.h"
 #include "hosts/headless/headless_host.h"
 #include "machine/machine_port.h"
+#include "platform/system_files.h"
 
 namespace hoplark::testing {
 
@@ -19,6 +20,7 @@ inline MachineConfig testConfig(const std::filesystem::path& folder = ".") {
   config.startCentis = 12 * 360000;  // noon
   config.seed = 1;
   config.folder = folder;
+  config.files = &systemFiles();
   return config;
 }
 

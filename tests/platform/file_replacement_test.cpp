@@ -1,8 +1,9 @@
 // Replacing a file whole: what stands at the target and beside it before and after, for each kind
 // of temporary file, with the links, FIFOs and devices an attacker might plant; and what a signal
-// or a kill during the write leaves behind.
+// or a kill during the write leaves behind, in a program that chose the cleanup of temporary
+// names as the game's does.
 
-#include "machine/file_replacement.h"
+#include "platform/file_replacement.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/temporary_cleanup.h"
 #include "support/files.h"
 #include "support/folder_state.h"
 #include "support/scratch_folder.h"
@@ -258,6 +260,7 @@ TEST_P(FileReplacementTest, ARunEndedWhileWritingLeavesNoTemporaryFile) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      const TemporaryCleanup cleanup;
       FileReplacement file(kind());
       if (!file.open(folder / "T")) std::_Exit(2);
       std::fputs("half", file.file());
@@ -283,6 +286,7 @@ TEST_P(FileReplacementTest, AHandledSignalLetsTheFileBeFinished) {
   handled.sa_handler = [](int) {};
   sigemptyset(&handled.sa_mask);
   ASSERT_EQ(::sigaction(SIGTERM, &handled, &old), 0);
+  const TemporaryCleanup cleanup;
   FileReplacement file(kind());
   ASSERT_TRUE(file.open(folder / "T"));
   ::raise(SIGTERM);

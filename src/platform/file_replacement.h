@@ -5,17 +5,20 @@
 // The new file has no name while it is written where the file system allows it (O_TMPFILE): a
 // killed run leaves nothing behind. Elsewhere it is created under a fresh random name that no
 // file or link may already hold, ".NAME.hoplark-XXXXXXXXXXXX", readable by its owner only, and
-// that name is removed if SIGTERM, SIGINT or SIGHUP ends the run. Either way it gets its final
-// permissions, those of the old file, just before it takes the old file's place.
+// that name is removed if SIGTERM, SIGINT or SIGHUP ends a run whose program chose that cleanup
+// (temporary_cleanup.h). Either way it gets its final permissions, those of the old file, just
+// before it takes the old file's place.
 //
 // Only a regular file is replaced. A link is followed to the regular file it leads to, which is
 // replaced and stays linked; a link to nothing, a folder, a device or a FIFO is refused.
-
-#include <sys/types.h>
+//
+// This header is the same on every system; the code behind it is the system's (posix/).
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "machine/file_system.h"
 
 namespace hoplark {
 
@@ -25,48 +28,48 @@ struct ReplaceTarget {
   std::filesystem::path path;
   std::string failure;
   bool exists = false;
-  mode_t mode = 0;  // the permissions of the file that stands there
+  std::filesystem::perms mode = std::filesystem::perms::none;  // those of the file there
 };
 ReplaceTarget replaceTarget(const std::filesystem::path& path);
 
-class FileReplacement {
+// Why this user may not write the file that stands at `path` (it was made read-only, or its
+// disk is); empty when they may.
+std::string writeRefusal(const std::filesystem::path& path);
+
+class FileReplacement final : public PendingFile {
  public:
   // Unnamed falls back to Named where the file system has no unnamed files; tests ask for Named.
   enum class Temporary { Unnamed, Named };
-  // Durable waits until the new file and its name are on the disk, so that a power cut right
-  // after leaves the new file or the old one whole. Eventual leaves that writing to the kernel:
-  // for a file whose loss loses nothing, the blank table of records, made when there is none.
-  enum class Durability { Durable, Eventual };
 
   explicit FileReplacement(Temporary kind = Temporary::Unnamed) : kind_(kind) {}
-  ~FileReplacement() { abandon(); }
+  ~FileReplacement() override { abandon(); }
   FileReplacement(const FileReplacement&) = delete;
   FileReplacement& operator=(const FileReplacement&) = delete;
 
   // Opens the new file beside `target`; false with the reason in failure().
   bool open(const std::filesystem::path& target);
   // Where to write; null when nothing is open.
-  std::FILE* file() const { return file_; }
+  std::FILE* file() const override { return file_; }
   // Puts the new file in the target's place, on the disk first when Durable; false with the
   // reason in failure() (the new file is then removed and the old one left as it was).
-  bool commit(Durability durability = Durability::Durable);
+  bool commit(Durability durability = Durability::Durable) override;
   // Closes and removes the new file; the target stays as it was.
-  void abandon();
+  void abandon() override;
 
-  const std::string& failure() const { return failure_; }
+  const std::string& failure() const override { return failure_; }
   // The name the new file has on disk while it is written; empty when it has none.
   const std::filesystem::path& temporaryName() const { return temp_; }
 
  private:
   bool fail(int error);
-  bool nameAndPlace(int fd);
+  bool nameAndPlace(std::FILE* file);
   bool targetStillReplaceable();
   void forgetTemporary();
 
   Temporary kind_;
   std::FILE* file_ = nullptr;
   std::filesystem::path target_, temp_;
-  mode_t mode_ = 0;
+  std::filesystem::perms mode_ = std::filesystem::perms::none;
   std::string failure_;
 };
 

@@ -1,4 +1,4 @@
-#include "machine/file_replacement.h"
+#include "platform/file_replacement.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -11,7 +11,8 @@
 #include <string>
 #include <system_error>
 
-#include "machine/temporary_cleanup.h"
+#include "platform/posix/ending_signals.h"
+#include "platform/temporary_cleanup.h"
 
 namespace hoplark {
 
@@ -40,7 +41,7 @@ void syncFolder(const fs::path& folder) {
 // The permissions a file created afresh gets: all reads and writes the umask allows. The umask
 // is read, not set and set back, which would give a file another thread makes meanwhile (a
 // driver's cache) no umask at all; where it cannot be read, the usual 022 stands.
-mode_t newFileMode() {
+fs::perms newFileMode() {
   mode_t mask = 022;
   std::ifstream status("/proc/self/status");
   for (std::string line; std::getline(status, line);) {
@@ -49,7 +50,7 @@ mode_t newFileMode() {
       break;
     }
   }
-  return 0666 & ~mask;
+  return static_cast<fs::perms>(0666 & ~mask);
 }
 
 // A name beside the target that says whose it is and that nobody can guess; empty (errno set)
@@ -73,7 +74,7 @@ bool unnamedFilesCanBeNamed() {
 }  // namespace
 
 ReplaceTarget replaceTarget(const fs::path& path) {
-  ReplaceTarget target{path, {}, false, 0};
+  ReplaceTarget target{path, {}, false, fs::perms::none};
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
     if (errno != ENOENT) target.failure = reason(errno);
@@ -97,8 +98,12 @@ ReplaceTarget replaceTarget(const fs::path& path) {
     target.failure = "not a regular file";
   }
   target.exists = true;
-  target.mode = info.st_mode & 07777;
+  target.mode = static_cast<fs::perms>(info.st_mode & 07777);
   return target;
+}
+
+std::string writeRefusal(const fs::path& path) {
+  return ::access(path.c_str(), W_OK) == 0 ? std::string() : reason(errno);
 }
 
 // Whether the target is still missing or a regular file, as it was when the new file was opened:
@@ -159,7 +164,8 @@ bool FileReplacement::open(const fs::path& path) {
 // Gives the unnamed file a fresh name beside the target and renames that over the target, the
 // two calls right after each other: only a kill -9 between them can leave the name behind.
 // Ending signals are delayed by the caller meanwhile.
-bool FileReplacement::nameAndPlace(int fd) {
+bool FileReplacement::nameAndPlace(std::FILE* file) {
+  const int fd = ::fileno(file);
   const std::string viaProc = "/proc/self/fd/" + std::to_string(fd);
   for (int tries = 0; tries < kMostNameTries; ++tries) {
     const fs::path name = freshTemporaryName(target_);
@@ -185,10 +191,11 @@ bool FileReplacement::commit(Durability durability) {
   const int fd = ::fileno(file);
   const SignalsDelayed delayed;  // from here the new file may have a name until it is the target
   const bool durable = durability == Durability::Durable;
-  bool ok = std::fflush(file) == 0 && (!durable || ::fsync(fd) == 0) && ::fchmod(fd, mode_) == 0;
+  bool ok = std::fflush(file) == 0 && (!durable || ::fsync(fd) == 0) &&
+            ::fchmod(fd, static_cast<mode_t>(mode_)) == 0;
   if (!ok) fail(errno);
   const bool unnamed = temp_.empty();
-  if (ok && unnamed) ok = nameAndPlace(fd);
+  if (ok && unnamed) ok = nameAndPlace(file);
   if (std::fclose(file) != 0 && ok && !unnamed) ok = fail(errno);
   if (ok && !unnamed) ok = targetStillReplaceable();
   if (ok && !unnamed && std::rename(temp_.c_str(), target_.c_str()) != 0) ok = fail(errno);

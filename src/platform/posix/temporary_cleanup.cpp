@@ -1,23 +1,22 @@
-#include "machine/temporary_cleanup.h"
+#include "platform/temporary_cleanup.h"
 
 #include <limits.h>
-#include <pthread.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <array>
 #include <atomic>
 #include <cstring>
+
+#include "platform/posix/ending_signals.h"
 
 namespace hoplark {
 
 namespace {
 
-constexpr std::array<int, 3> kEndingSignals{SIGTERM, SIGINT, SIGHUP};
 constexpr std::size_t kMostNames = 8;
 
 // What a signal handler can reach is process-wide by nature: these are the only such records,
-// and only the handler below and the two functions that fill them touch them.
+// and only the handler below and the functions that fill them touch them.
 struct HeldName {
   std::atomic<bool> used{false};
   char path[PATH_MAX];
@@ -25,6 +24,8 @@ struct HeldName {
 HeldName heldNames[kMostNames];
 struct sigaction previous[kEndingSignals.size()];
 std::size_t namesHeld = 0;
+int cleanupsAlive = 0;       // the TemporaryCleanups that live: the program chose the cleanup
+bool signalsCaught = false;  // onEndingSignal stands for the ending signals
 
 std::size_t signalIndex(int signal) {
   for (std::size_t i = 0; i < kEndingSignals.size(); ++i) {
@@ -68,6 +69,19 @@ void releaseSignals() {
   }
 }
 
+// Catches the ending signals exactly while the program chose the cleanup and a name is held, so
+// that the handlers the program has the rest of the time are its own.
+void settleSignals() {
+  const bool wanted = cleanupsAlive > 0 && namesHeld > 0;
+  if (wanted == signalsCaught) return;
+  if (wanted) {
+    catchSignals();
+  } else {
+    releaseSignals();
+  }
+  signalsCaught = wanted;
+}
+
 }  // namespace
 
 bool holdTemporaryName(const std::string& path) {
@@ -76,7 +90,8 @@ bool holdTemporaryName(const std::string& path) {
     if (held.used.load()) continue;
     std::memcpy(held.path, path.c_str(), path.size() + 1);
     held.used.store(true);
-    if (namesHeld++ == 0) catchSignals();
+    ++namesHeld;
+    settleSignals();
     return true;
   }
   return false;
@@ -86,20 +101,20 @@ void dropTemporaryName(const std::string& path) {
   for (HeldName& held : heldNames) {
     if (!held.used.load() || path != held.path) continue;
     held.used.store(false);
-    if (--namesHeld == 0) releaseSignals();
+    --namesHeld;
+    settleSignals();
     return;
   }
 }
 
-SignalsDelayed::SignalsDelayed() {
-  sigset_t delayed;
-  sigemptyset(&delayed);
-  for (int signal : kEndingSignals) sigaddset(&delayed, signal);
-  ::pthread_sigmask(SIG_BLOCK, &delayed, &old_);
+TemporaryCleanup::TemporaryCleanup() {
+  ++cleanupsAlive;
+  settleSignals();
 }
 
-SignalsDelayed::~SignalsDelayed() {
-  ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+TemporaryCleanup::~TemporaryCleanup() {
+  --cleanupsAlive;
+  settleSignals();
 }
 
 }  // namespace hoplark

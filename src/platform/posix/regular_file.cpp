@@ -1,4 +1,4 @@
-#include "machine/regular_file.h"
+#include "platform/regular_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -12,13 +12,13 @@ namespace hoplark {
 namespace {
 
 OpenedFile failed(int error) {
-  return {-1, error, std::generic_category().message(error)};
+  return {nullptr, error, std::generic_category().message(error)};
 }
 
 // A folder keeps its usual message; anything else that is not a regular file gets this one.
 OpenedFile notRegular(const struct stat& info) {
   if (S_ISDIR(info.st_mode)) return failed(EISDIR);
-  return {-1, 0, "not a regular file"};
+  return {nullptr, 0, "not a regular file"};
 }
 
 }  // namespace
@@ -36,7 +36,13 @@ OpenedFile openRegularFile(const std::filesystem::path& path) {
     return S_ISREG(info.st_mode) ? failed(error) : notRegular(info);
   }
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  return {fd, 0, {}};
+  std::FILE* file = ::fdopen(fd, "rb");
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    return failed(error);
+  }
+  return {file, 0, {}};
 }
 
 }  // namespace hoplark

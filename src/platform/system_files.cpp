@@ -1,0 +1,49 @@
+#include "platform/system_files.h"
+
+#include <system_error>
+
+#include "platform/file_replacement.h"
+#include "platform/regular_file.h"
+
+namespace hoplark {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class SystemFiles final : public FileSystem {
+ public:
+  bool exists(const fs::path& path) const override {
+    std::error_code error;
+    return fs::symlink_status(path, error).type() != fs::file_type::not_found;
+  }
+
+  std::FILE* openInput(const fs::path& path, std::string& failure) const override {
+    OpenedFile opened = openRegularFile(path);
+    failure = std::move(opened.failure);
+    return opened.file;
+  }
+
+  std::unique_ptr<PendingFile> openOutput(const fs::path& path,
+                                          std::string& failure) const override {
+    failure.clear();
+    // A file the player made read-only stays as it is; a writable one keeps its permissions.
+    const ReplaceTarget target = replaceTarget(path);
+    if (target.failure.empty() && target.exists) failure = writeRefusal(target.path);
+    if (!failure.empty()) return nullptr;
+    auto file = std::make_unique<FileReplacement>();
+    if (file->open(path)) return file;
+    failure = file->failure();
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+// One for the whole program: it holds nothing, so every Machine may share it.
+const FileSystem& systemFiles() {
+  static const SystemFiles files;
+  return files;
+}
+
+}  // namespace hoplark
