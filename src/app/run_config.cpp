@@ -1,6 +1,8 @@
 #include "app/run_config.h"
 
 #include <bit>
+#include <string>
+#include <utility>
 
 #include "machine/machine_port.h"
 
@@ -47,7 +49,8 @@ MachineConfig machineConfig(const RunInputs& in, const Settings& settings) {
   config.volume = settings.volume;
   config.classicKeys = settings.classicKeys;
   config.speakerFilter = settings.speakerFilter;
-  // No folder at all when the environment names none for --user-data: the records go nowhere.
+  // No folder when the environment names none for --user-data: the entry point then refuses the
+  // run, so that no record is written elsewhere.
   config.folder = !options.userData ? in.home
                   : in.userData     ? in.userData->lexically_normal()
                                     : std::filesystem::path();
