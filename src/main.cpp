@@ -1,9 +1,8 @@
-// The program: the command line and the settings file, a host, a Machine, the game; the dumps
-// at exit.
+// The program: the command line, the settings file and a replayed recording made into one run
+// (app/run_config.h), a host, a Machine, the game; the dumps at exit. Its messages go to
+// standard error.
 
-#include <bit>
-#include <chrono>
-#include <ctime>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -18,6 +17,7 @@
 #include "app/options.h"
 #include "app/output_paths.h"
 #include "app/outputs.h"
+#include "app/run_config.h"
 #include "app/settings.h"
 #include "app/settings_file.h"
 #include "app/time_of_day.h"
@@ -36,181 +36,151 @@ namespace {
 
 using namespace hoplark;
 
-// The seed the game draws from its clock at start-up, so that a recording can name it.
-std::uint32_t clockSeed(std::int64_t startCentis) {
-  struct StillHost : Host {
-    void sync(MachinePort&, SyncPoint) override {}
-  } host;
-  MachineConfig config;
-  config.startCentis = startCentis;
-  return std::bit_cast<std::uint32_t>(MachinePort(host, config).secondsSinceMidnight());
-}
+// One run as the program carries it: its command line, its configuration and its messages.
+struct Run {
+  const Options& options;
+  RunConfig config;
+  const Messages& messages;
+};
 
 // Runs the game to its end; the status it ended with.
-int playGame(MachinePort& machine, Host& host, const Options& options, int practiceLevel,
-             Outputs& out) {
+int playGame(MachinePort& machine, Host& host, const Run& run, Outputs& out) {
   Game game{machine, {}};
-  game.s.practiceLevel = practiceLevel;
+  game.s.practiceLevel = run.config.practiceLevel;
   auto [status, fatalMessage] = playToEnd(game);
   host.ended();
-  if (fatalMessage) sayOnStderr(*fatalMessage);
-  if (!writeDumps(options, machine, out)) status = kExitFatal;
+  if (fatalMessage) run.messages.say(*fatalMessage);
+  if (!writeDumps(run.options, machine, out, run.messages)) status = kExitFatal;
   if (fatalMessage) host.showFatal(machine, *fatalMessage);
   return status;
 }
 
-// What a run is besides its options: the practice level (0 for a whole game), from the command
-// line or the replayed script, and the folder of the records.
-struct RunPlan {
-  int practiceLevel = 0;
-  std::filesystem::path folder = ".";
-};
-
 // Opens the outputs and plays; the exit status.
-int play(Host& host, const MachineConfig& config, const Options& options, const RunPlan& plan,
-         Outputs& out) {
+int play(Host& host, const Run& run, Outputs& out) {
   // Opened once the host stands, so that a run that cannot start leaves existing files alone.
-  if (!openOutputs(options, out)) return kExitUsage;
-  MachinePort machine(host, config);
-  return playGame(machine, host, options, plan.practiceLevel, out);
+  if (!openOutputs(run.options, out, run.messages)) return kExitUsage;
+  MachinePort machine(host, run.config.machine);
+  return playGame(machine, host, run, out);
 }
 
-int usageError(const std::string& message) {
-  sayOnStderr(message);
+int usageError(const Messages& messages, const std::string& message) {
+  messages.say(message);
   std::cerr << "\n" << usageText();
   return kExitUsage;
 }
 
-MachineConfig machineConfig(const Options& options, const KeyScript& script,
-                            const Settings& settings, const RunPlan& plan) {
-  MachineConfig config;
-  config.pace = options.pace;
-  config.volume = settings.volume;
-  config.classicKeys = settings.classicKeys;
-  config.speakerFilter = settings.speakerFilter;
-  config.folder = plan.folder;
-  config.files = &systemFiles();
-  config.report = sayOnStderr;
-  // The command line first, then what a recorded script fixed, then the clock.
-  config.seed = options.seed ? options.seed : script.seed;
-  config.startCentis = options.startCentis  ? *options.startCentis
-                       : script.startCentis ? *script.startCentis
-                                            : wallClockCentis();
-  return config;
-}
-
-// A recording names its seed, so that its replay draws the same numbers, and its key layout,
-// so that its keys mean the same.
-void startRecording(const Options& options, MachineConfig& config, const RunPlan& plan,
-                    Outputs& out) {
-  if (options.record.empty()) return;
-  if (!config.seed) config.seed = clockSeed(config.startCentis);
-  out.recorder.emplace(*config.seed, config.startCentis, config.classicKeys,
-                       plan.practiceLevel > 0 ? std::optional(plan.practiceLevel) : std::nullopt);
+// A recording names the seed, start time, key layout and practice level of its game.
+void startRecording(const Run& run, Outputs& out) {
+  if (run.options.record.empty()) return;
+  const MachineConfig& machine = run.config.machine;
+  const int level = run.config.practiceLevel;
+  out.recorder.emplace(*machine.seed, machine.startCentis, machine.classicKeys,
+                       level > 0 ? std::optional(level) : std::nullopt);
 }
 
 WindowShape shapeOf(const WindowState& state) {
   return {{state.width, state.height}, state.fullscreen};
 }
 
-// The window, or nothing when none opens (the reason said on stderr).
-std::unique_ptr<SdlHost> windowHost(const Options& options, const Settings& settings,
-                                    const RunPlan& plan, KeyScript script, Outputs& out,
-                                    MachineConfig& config) {
-  SdlHostOptions window;
-  if (plan.practiceLevel > 0) {
-    window.title += " - practice game from level " + std::to_string(plan.practiceLevel);
+SdlHostOptions sdlHostOptions(const WindowConfig& window) {
+  SdlHostOptions sdl;
+  sdl.title = window.title;
+  sdl.pictureFolder = window.pictureFolder;
+  sdl.scale = window.scale;
+  if (window.size) {
+    sdl.windowWidth = window.size->width;
+    sdl.windowHeight = window.size->height;
   }
-  window.pictureFolder = plan.folder;
-  window.scale = options.scale.value_or(kDefaultScale);
-  if (settings.window) {
-    window.windowWidth = settings.window->width;
-    window.windowHeight = settings.window->height;
-  }
-  window.fullscreen = settings.fullscreen;
-  window.aspect = settings.aspect;
-  window.integerScale = settings.integerScale;
-  window.renderer = settings.renderer;
-  window.sound = !options.mute;
-  window.bindings = KeyBindings(settings.classicKeys, settings.keyBindings);
-  window.say = sayOnStderr;
-  if (!options.input.empty()) window.script = std::move(script);
+  sdl.fullscreen = window.fullscreen;
+  sdl.aspect = window.aspect;
+  sdl.integerScale = window.integerScale;
+  sdl.renderer = window.renderer;
+  sdl.sound = window.sound;
+  sdl.bindings = window.bindings;
+  return sdl;
+}
+
+// The window, or nothing when none opens (the reason said). The Machine synthesises its sound
+// for an audio device that opened too.
+std::unique_ptr<SdlHost> windowHost(Run& run, KeyScript script, Outputs& out) {
+  SdlHostOptions window = sdlHostOptions(run.config.window);
+  if (!run.options.input.empty()) window.script = std::move(script);
   window.recorder = out.recorder ? &*out.recorder : nullptr;
-  window.wav = options.wav.empty() ? nullptr : &out.wav;
+  window.wav = run.options.wav.empty() ? nullptr : &out.wav;
+  window.say = [messages = run.messages](std::string_view message) { messages.say(message); };
   try {
     auto host = std::make_unique<SdlHost>(std::move(window));
     keepDisplayLibrariesForTheLeakCheck();
-    config.synthesize = !options.wav.empty() || host->soundOpen();
+    run.config.machine.synthesize = run.config.machine.synthesize || host->soundOpen();
     return host;
   } catch (const SdlHostError& error) {
-    sayOnStderr(error.what());
+    run.messages.say(error.what());
     return nullptr;
   }
 }
 
-// Without a window: no settings file, so that the run depends on its command line alone; the
-// speaker plain unless asked for, so that its sound files stay the same.
-int runHeadless(const Options& options, const RunPlan& plan, KeyScript script) {
-  Settings defaults;
-  defaults.speakerFilter = false;
-  const Settings settings = settingsForRun(defaults, options, script.classicKeys);
-  MachineConfig config = machineConfig(options, script, settings, plan);
-  config.synthesize = !options.wav.empty();
+int runHeadless(const Run& run, KeyScript script) {
   Outputs out;
-  HeadlessHost host(HeadlessOptions{std::move(script), options.idleExitSeconds,
-                                    options.wav.empty() ? nullptr : &out.wav});
-  if (plan.practiceLevel > 0) {
-    sayOnStderr("a practice game from level " + std::to_string(plan.practiceLevel) +
-                "; no record is written");
+  HeadlessHost host(HeadlessOptions{std::move(script), run.config.idleExitSeconds,
+                                    run.options.wav.empty() ? nullptr : &out.wav});
+  if (run.config.practiceLevel > 0) {
+    run.messages.say("a practice game from level " + std::to_string(run.config.practiceLevel) +
+                     "; no record is written");
   }
-  return play(host, config, options, plan, out);
+  return play(host, run, out);
 }
 
-// In a window: the settings file gives what the command line does not, and keeps what the
-// player changed in the window.
-int runInWindow(const Options& options, const RunPlan& plan, KeyScript script) {
-  const SettingsFile file = SettingsFile::open();
-  const Settings settings = settingsForRun(file.settings(), options, script.classicKeys);
-  MachineConfig config = machineConfig(options, script, settings, plan);
+// In a window: the settings file keeps what the player changed in the window.
+int runInWindow(Run& run, KeyScript script, const SettingsFile& file) {
   Outputs out;
-  startRecording(options, config, plan, out);
-  const std::unique_ptr<SdlHost> host =
-      windowHost(options, settings, plan, std::move(script), out, config);
+  startRecording(run, out);
+  const std::unique_ptr<SdlHost> host = windowHost(run, std::move(script), out);
   if (!host) return kExitFatal;
   const WindowShape atStart = shapeOf(host->windowState());
-  const int status = play(*host, config, options, plan, out);
+  const int status = play(*host, run, out);
   file.save(settingsToKeep(file.settings(), atStart, shapeOf(host->windowState())));
   return status;
 }
 
-// The practice level from the command line, else from a replayed practice game; the folder of
-// the records, made when missing. Nothing when the folder cannot be used (said on stderr).
-std::optional<RunPlan> planRun(const Options& options, const KeyScript& script) {
-  RunPlan plan;
-  if (options.practiceLevel) {
-    plan.practiceLevel = *options.practiceLevel;
-  } else if (script.practiceLevel) {
-    checkPracticeLevel(*script.practiceLevel, kLevelCount, options.input + ": level");
-    plan.practiceLevel = *script.practiceLevel;
-  }
-  if (options.userData) {
-    PreparedFolder folder = userDataFromEnvironment();
-    if (!folder.error.empty()) {
-      sayOnStderr(folder.error + "; the records would not be kept");
-      return std::nullopt;
-    }
-    plan.folder = std::move(folder.path);
-  }
-  return plan;
+// The player's data folder for a run that keeps its records there, made now; false (said) when
+// it cannot be used, so that no record is written elsewhere.
+bool recordsFolderReady(const Run& run) {
+  if (!run.options.userData) return true;
+  const PreparedFolder folder = prepareUserDataFolder(run.config.machine.folder);
+  if (folder.error.empty()) return true;
+  run.messages.say(folder.error + "; the records would not be kept");
+  return false;
 }
 
-int run(const Options& options) {
+// What the run is made from; a window run reads the settings file too, a headless run never.
+RunInputs inputsOf(const Options& options, const KeyScript& script, const Messages& messages) {
+  RunInputs in;
+  in.entry = options.headless ? Entry::Headless : Entry::Window;
+  in.options = options;
+  in.recording = headerOf(script);
+  in.wallClockCentis = wallClockCentis();
+  in.levels = kLevelCount;
+  if (options.userData) {
+    in.userData = userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+  }
+  in.messages = messages;
+  in.files = &systemFiles();
+  return in;
+}
+
+int run(const Options& options, const Messages& messages) {
   KeyScript script;
   if (!options.input.empty()) script = loadKeyScript(options.input);
-  const std::optional<RunPlan> plan = planRun(options, script);
-  if (!plan) return kExitFatal;
-  return options.headless ? runHeadless(options, *plan, std::move(script))
-                          : runInWindow(options, *plan, std::move(script));
+  RunInputs in = inputsOf(options, script, messages);
+  std::optional<SettingsFile> file;
+  if (!options.headless) {
+    file = SettingsFile::open(messages);
+    in.settings = file->settings();
+  }
+  Run run{options, runConfig(in), messages};
+  if (!recordsFolderReady(run)) return kExitFatal;
+  return options.headless ? runHeadless(run, std::move(script))
+                          : runInWindow(run, std::move(script), *file);
 }
 
 }  // namespace
@@ -219,13 +189,14 @@ int main(int argc, char** argv) {
   // Should the run be ended by a signal while a file is written under a temporary name, the name
   // goes with it.
   const TemporaryCleanup cleanup;
+  const Messages messages;  // on standard error
   const std::vector<std::string> args(argv + 1, argv + argc);
   Options options;
   try {
     options = parseOptions(args);
     if (options.practiceLevel) checkPracticeLevel(*options.practiceLevel, kLevelCount);
   } catch (const OptionsError& error) {
-    return usageError(error.what());
+    return usageError(messages, error.what());
   }
   if (options.help) {
     std::cout << usageText();
@@ -236,16 +207,16 @@ int main(int argc, char** argv) {
     return kExitEnded;
   }
   if (const std::optional<std::string> problem = outputPathsProblem(options)) {
-    sayOnStderr(*problem);
+    messages.say(*problem);
     return kExitUsage;
   }
   try {
-    return run(options);
+    return run(options, messages);
   } catch (const KeyScriptError& error) {
-    sayOnStderr(error.what());
+    messages.say(error.what());
     return kExitUsage;
   } catch (const OptionsError& error) {
-    sayOnStderr(error.what());
+    messages.say(error.what());
     return kExitUsage;
   }
 }

@@ -19,6 +19,14 @@
   const screen = document.getElementById('screen');
   const message = document.getElementById('message');
   const say = (text) => { message.textContent = text; };
+  // The program's messages (src/hosts/web/page_messages.cpp): the console keeps each, the status
+  // line shows the last.
+  let lastSaid = null;
+  const sayFromGame = (line) => {
+    console.warn(line);
+    say(line);
+    lastSaid = line;
+  };
 
   // --- The picture -------------------------------------------------------------------------
 
@@ -478,10 +486,12 @@
         hoplark.pictures[name] = pictureContext.getImageData(0, 0, kWidth, kHeight).data;
       },
       keepText(name, text) { hoplark.texts[name] = text; },
+      say: sayFromGame,
       finished(status) {
         hoplark.ended = status;
         show();
-        say(status === 0 ? 'The game has ended.' : 'The game stopped.');
+        const ending = status === 0 ? 'The game has ended.' : 'The game stopped.';
+        say(lastSaid ? `${ending} ${lastSaid}` : ending);
         playAgain.hidden = false;
       },
     },

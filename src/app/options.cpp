@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "app/ascii_case.h"
 #include "app/gamepad.h"
 #include "app/key_table.h"
 #include "app/time_of_day.h"
@@ -38,12 +39,6 @@ double realNumber(std::string_view name, const std::string& value, double low, d
     badValue(name, value, expected);
   }
   return x;
-}
-
-std::optional<bool> parseOnOff(std::string_view value) {
-  if (value == "on" || value == "yes") return true;
-  if (value == "off" || value == "no") return false;
-  return std::nullopt;
 }
 
 std::string fileName(std::string_view name, const std::string& value) {
@@ -96,8 +91,8 @@ constexpr OptionRule kOptions[] = {
     {"volume", 0, "V", WindowAndSound, "sound volume 0-100 (default 100)",
      "The sound's volume, from 0 to 100; the default is 100.",
      [](Options& o, const std::string& v) {
-       o.volume =
-           static_cast<int>(wholeNumber("volume", v, 0, 100, "a whole number from 0 to 100"));
+       o.volume = parseVolume(v);
+       if (!o.volume) badValue("volume", v, volumeRule());
      }},
     {"renderer", 0, "R", WindowAndSound,
      "auto (default), gpu or software: who draws the window; see the manual",
@@ -205,7 +200,7 @@ constexpr OptionRule kOptions[] = {
      "so that the sound files of headless runs stay the same; the settings file can change the "
      "window's default.",
      [](Options& o, const std::string& v) {
-       const std::optional<bool> on = parseOnOff(v);
+       const std::optional<bool> on = parseYesOrNo(v);
        if (!on) badValue("speaker-filter", v, "on or off");
        o.speakerFilter = on;
      }},
@@ -344,6 +339,25 @@ std::optional<long long> parseWholeNumber(std::string_view text, long long low, 
     return std::nullopt;
   }
   return n;
+}
+
+std::optional<bool> parseYesOrNo(std::string_view text) {
+  const std::string word = lowerCase(text);
+  if (word == "yes" || word == "on" || word == "true" || word == "1") return true;
+  if (word == "no" || word == "off" || word == "false" || word == "0") return false;
+  return std::nullopt;
+}
+
+std::optional<int> parseVolume(std::string_view text) {
+  const std::optional<long long> n = parseWholeNumber(text, kSilentVolume, kFullVolume);
+  if (!n) return std::nullopt;
+  return static_cast<int>(*n);
+}
+
+std::string_view volumeRule() {
+  static const std::string rule =
+      "a whole number from " + std::to_string(kSilentVolume) + " to " + std::to_string(kFullVolume);
+  return rule;
 }
 
 std::optional<WindowSize> parseWindowSize(std::string_view text) {

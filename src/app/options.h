@@ -13,8 +13,21 @@
 
 namespace hoplark {
 
+// The readers of values that the command line and the settings file share, so that both take
+// the same words.
+
 // A whole number written in decimal digits (a leading "-" for a negative one) from low to high.
 std::optional<long long> parseWholeNumber(std::string_view text, long long low, long long high);
+
+// A yes or a no, in any case: yes, on, true or 1; no, off, false or 0.
+std::optional<bool> parseYesOrNo(std::string_view text);
+
+// The sound's volume, a whole number from kSilentVolume to kFullVolume, full unless the player
+// turns it down; volumeRule() says so in a message's words.
+inline constexpr int kSilentVolume = 0;
+inline constexpr int kFullVolume = 100;
+std::optional<int> parseVolume(std::string_view text);
+std::string_view volumeRule();
 
 // A window's size in pixels.
 struct WindowSize {

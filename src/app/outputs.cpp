@@ -1,7 +1,6 @@
 #include "app/outputs.h"
 
 #include <cstdio>
-#include <iostream>
 #include <string>
 
 #include "app/message_text.h"
@@ -15,16 +14,10 @@ std::string because(const std::string& failure) {
   return failure.empty() ? std::string() : ": " + failure;
 }
 
-bool reportWriteFailure(const std::string& what, const std::string& path,
-                        const std::string& failure = {}) {
-  std::cerr << "hoplark: cannot write the " << what << " " << shownText(path) << because(failure)
-            << "\n";
-  return false;
-}
-
-bool cannotCreate(const std::string& what, const std::string& path, const std::string& failure) {
-  std::cerr << "hoplark: cannot create the " << what << " " << shownText(path) << because(failure)
-            << "\n";
+// Says that a file could not be made ("create") or written ("write"); false.
+bool failed(const Messages& messages, const std::string& doing, const std::string& what,
+            const std::string& path, const std::string& failure = {}) {
+  messages.say("cannot " + doing + " the " + what + " " + shownText(path) + because(failure));
   return false;
 }
 
@@ -34,31 +27,34 @@ bool writeRecording(const std::string& text, FileReplacement& file) {
 
 }  // namespace
 
-bool openOutputs(const Options& options, Outputs& out) {
+bool openOutputs(const Options& options, Outputs& out, const Messages& messages) {
   if (!options.wav.empty()) {
     out.wavOpen = out.wav.open(options.wav);
-    if (!out.wavOpen) return cannotCreate("sound file", options.wav, out.wav.failure());
+    if (!out.wavOpen) {
+      return failed(messages, "create", "sound file", options.wav, out.wav.failure());
+    }
   }
   if (!options.record.empty() && !out.recordFile.open(options.record)) {
-    return cannotCreate("recording", options.record, out.recordFile.failure());
+    return failed(messages, "create", "recording", options.record, out.recordFile.failure());
   }
   return true;
 }
 
-bool writeDumps(const Options& options, MachinePort& machine, Outputs& out) {
+bool writeDumps(const Options& options, MachinePort& machine, Outputs& out,
+                const Messages& messages) {
   bool ok = true;
   if (!options.screenshot.empty() && !writeScreenshot(machine.screen(), options.screenshot)) {
-    ok = reportWriteFailure("screenshot", options.screenshot);
+    ok = failed(messages, "write", "screenshot", options.screenshot);
   }
   if (!options.text.empty() && !writeTextDump(machine.screen(), options.text)) {
-    ok = reportWriteFailure("text dump", options.text);
+    ok = failed(messages, "write", "text dump", options.text);
   }
   if (out.wavOpen && !out.wav.close()) {
-    ok = reportWriteFailure("sound file", options.wav, out.wav.failure());
+    ok = failed(messages, "write", "sound file", options.wav, out.wav.failure());
   }
   if (out.recorder && out.recordFile.file() &&
       !writeRecording(out.recorder->text(), out.recordFile)) {
-    ok = reportWriteFailure("recording", options.record, out.recordFile.failure());
+    ok = failed(messages, "write", "recording", options.record, out.recordFile.failure());
   }
   return ok;
 }

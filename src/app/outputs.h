@@ -7,6 +7,7 @@
 
 #include "app/key_script.h"
 #include "app/key_script_writer.h"
+#include "app/messages.h"
 #include "app/options.h"
 #include "app/wav_file.h"
 #include "machine/machine.h"
@@ -23,11 +24,13 @@ struct Outputs {
 };
 
 // Opens the files written as the game goes, before it starts, so that a file that cannot be
-// written is known at once and not after a whole game; false (said on stderr) when one cannot
-// be created.
-bool openOutputs(const Options& options, Outputs& out);
+// written is known at once and not after a whole game; false (said to `messages`) when one
+// cannot be created.
+bool openOutputs(const Options& options, Outputs& out, const Messages& messages);
 
-// Writes the dumps the options asked for and closes the rest; false when any of them failed.
-bool writeDumps(const Options& options, MachinePort& machine, Outputs& out);
+// Writes the dumps the options asked for and closes the rest; false (each failure said) when any
+// of them failed.
+bool writeDumps(const Options& options, MachinePort& machine, Outputs& out,
+                const Messages& messages);
 
 }  // namespace hoplark

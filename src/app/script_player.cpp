@@ -1,7 +1,6 @@
 #include "app/script_player.h"
 
 #include <cmath>
-#include <iostream>
 
 #include "app/message_text.h"
 #include "app/picture_files.h"
@@ -85,12 +84,12 @@ void ScriptPlayer::apply(MachinePort& machine, const ScriptEvent& event) {
     }
     case ScriptEvent::Kind::Screenshot:
       if (!writeScreenshot(machine.screen(), event.path)) {
-        std::cerr << "hoplark: cannot write the screenshot " << shownText(event.path) << "\n";
+        machine.report("cannot write the screenshot " + shownText(event.path));
       }
       break;
     case ScriptEvent::Kind::Text:
       if (!writeTextDump(machine.screen(), event.path)) {
-        std::cerr << "hoplark: cannot write the text dump " << shownText(event.path) << "\n";
+        machine.report("cannot write the text dump " + shownText(event.path));
       }
       break;
     case ScriptEvent::Kind::Quit:

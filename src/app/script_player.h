@@ -1,6 +1,7 @@
 #pragma once
 // Plays a key script into a Machine: keys, lock and shift changes, dumps and quit, each at its
-// model time or at the first idle key wait.
+// model time or at the first idle key wait. A dump it cannot write is said through the Machine's
+// report channel, and the game plays on.
 
 #include <cstddef>
 #include <cstdint>

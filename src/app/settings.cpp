@@ -26,13 +26,6 @@ std::string quoted(std::string_view text) {
   return "\"" + shownText(text, kLongest) + "\"";
 }
 
-std::optional<bool> yesOrNo(std::string_view value) {
-  const std::string word = lowerCase(value);
-  if (word == "yes" || word == "true" || word == "on" || word == "1") return true;
-  if (word == "no" || word == "false" || word == "off" || word == "0") return false;
-  return std::nullopt;
-}
-
 // A setting the program knows: how it reads (nothing when the value is fine, else what it should
 // be) and how it is written.
 struct KnownSetting {
@@ -48,7 +41,7 @@ static_assert(kWindowRuleWithAuto.ends_with(kWindowSizeRule));
 
 template <bool Settings::*Field>
 std::optional<std::string_view> readYesOrNo(Settings& s, std::string_view value) {
-  const std::optional<bool> on = yesOrNo(value);
+  const std::optional<bool> on = parseYesOrNo(value);
   if (!on) return "yes or no";
   s.*Field = *on;
   return std::nullopt;
@@ -85,9 +78,9 @@ constexpr auto kKnown = std::to_array<KnownSetting>({
      readYesOrNo<&Settings::integerScale>, writeYesOrNo<&Settings::integerScale>},
     {"volume", "the sound's volume, 0 to 100",
      [](Settings& s, std::string_view v) -> std::optional<std::string_view> {
-       const std::optional<long long> n = parseWholeNumber(v, 0, 100);
-       if (!n) return "a whole number from 0 to 100";
-       s.volume = static_cast<int>(*n);
+       const std::optional<int> volume = parseVolume(v);
+       if (!volume) return volumeRule();
+       s.volume = *volume;
        return std::nullopt;
      },
      [](const Settings& s) { return std::to_string(s.volume); }},

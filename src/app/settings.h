@@ -36,7 +36,7 @@ struct Settings {
   bool fullscreen = false;
   bool aspect = true;
   bool integerScale = false;  // whole multiples only in place of the smooth fit
-  int volume = 100;
+  int volume = kFullVolume;
   bool classicKeys = false;
   bool speakerFilter = true;
   Renderer renderer = Renderer::Auto;

@@ -3,7 +3,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <iostream>
 #include <string_view>
 #include <system_error>
 
@@ -64,19 +63,19 @@ std::optional<fs::path> linkedFile(const fs::path& path) {
 
 }  // namespace
 
-SettingsFile SettingsFile::open() {
+SettingsFile SettingsFile::open(const Messages& messages) {
   SettingsFile file;
+  file.messages_ = messages;
   const std::optional<fs::path> folder =
       settingsFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
   if (!folder) {
-    std::cerr << "hoplark: neither XDG_CONFIG_HOME nor HOME names a folder; the settings are not "
-                 "kept\n";
+    messages.say("neither XDG_CONFIG_HOME nor HOME names a folder; the settings are not kept");
     return file;
   }
   const std::optional<fs::path> path = linkedFile(*folder / kFileName);
   if (!path) {
-    std::cerr << "hoplark: the settings " << shownText((*folder / kFileName).string())
-              << " are a link to nothing; using the defaults, and the link is left as it is\n";
+    messages.say("the settings " + shownText((*folder / kFileName).string()) +
+                 " are a link to nothing; using the defaults, and the link is left as it is");
     file.readable_ = false;
     return file;
   }
@@ -85,14 +84,14 @@ SettingsFile SettingsFile::open() {
   const std::string failure = readFile(*file.path_, file.text_, missing);
   if (missing) return file;
   if (!failure.empty()) {
-    std::cerr << "hoplark: cannot read the settings " << shownText(file.path_->string()) << ": "
-              << failure << "; using the defaults, and the file is left as it is\n";
+    messages.say("cannot read the settings " + shownText(file.path_->string()) + ": " + failure +
+                 "; using the defaults, and the file is left as it is");
     file.readable_ = false;
     return file;
   }
   SettingsRead read = parseSettings(file.text_);
   if (!read.faults.empty()) {
-    std::cerr << "hoplark: " << faultMessage(shownText(file.path_->string()), read.faults) << "\n";
+    messages.say(faultMessage(shownText(file.path_->string()), read.faults));
   }
   // What is no settings file is never written over.
   file.readable_ = read.settingsFile;
@@ -105,8 +104,7 @@ void SettingsFile::save(const Settings& settings) const {
   const std::string text = settingsText(settings, text_);
   if (text == text_) return;
   if (const std::string failure = replaceFile(*path_, text); !failure.empty()) {
-    std::cerr << "hoplark: cannot save the settings " << shownText(path_->string()) << ": "
-              << failure << "\n";
+    messages_.say("cannot save the settings " + shownText(path_->string()) + ": " + failure);
   }
 }
 

@@ -1,11 +1,12 @@
 #pragma once
 // hoplark.ini in the player's configuration folder: read when a window run starts, written when
-// it ends. Problems are said in one line on stderr and never stop the game.
+// it ends. Problems are said in one line to the program's messages and never stop the game.
 
 #include <filesystem>
 #include <optional>
 #include <string>
 
+#include "app/messages.h"
 #include "app/settings.h"
 
 namespace hoplark {
@@ -13,8 +14,9 @@ namespace hoplark {
 class SettingsFile {
  public:
   // Finds the folder from the environment and reads the file there. A missing file gives the
-  // defaults; a damaged one the defaults for what is damaged.
-  static SettingsFile open();
+  // defaults; a damaged one the defaults for what is damaged. Problems, now and when saving, are
+  // said to `messages`.
+  static SettingsFile open(const Messages& messages);
 
   const Settings& settings() const { return settings_; }
 
@@ -29,6 +31,7 @@ class SettingsFile {
   std::string text_;      // what the file held
   bool readable_ = true;  // read as a settings file, or missing: it may be written
   Settings settings_;
+  Messages messages_;
 };
 
 }  // namespace hoplark

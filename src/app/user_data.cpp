@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
 #include <system_error>
 
 namespace hoplark {
@@ -35,6 +34,7 @@ std::optional<fs::path> userDataFolder(const char* xdgDataHome, const char* home
 }
 
 PreparedFolder prepareUserDataFolder(const fs::path& folder) {
+  if (folder.empty()) return {{}, "neither XDG_DATA_HOME nor HOME names a folder for the records"};
   PreparedFolder prepared{folder.lexically_normal(), {}};
   // The folders above it one by one from the top, so that each one made gets mode 0700.
   fs::path partial;
@@ -56,15 +56,6 @@ PreparedFolder prepareUserDataFolder(const fs::path& folder) {
     prepared.error = prepared.path.string() + " belongs to another user";
   }
   return prepared;
-}
-
-PreparedFolder userDataFromEnvironment() {
-  const std::optional<fs::path> folder =
-      userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
-  if (!folder) {
-    return {{}, "neither XDG_DATA_HOME nor HOME names a folder for the records"};
-  }
-  return prepareUserDataFolder(*folder);
 }
 
 }  // namespace hoplark

@@ -20,9 +20,7 @@ struct PreparedFolder {
 
 // Makes the missing folders down to `folder` with mode 0700. The last one must then be a folder
 // of this user's, not a link: the records are not written through a link left in their place.
+// An empty `folder` stands for none named by the environment.
 PreparedFolder prepareUserDataFolder(const std::filesystem::path& folder);
-
-// userDataFolder from the environment, prepared.
-PreparedFolder userDataFromEnvironment();
 
 }  // namespace hoplark

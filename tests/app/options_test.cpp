@@ -89,6 +89,9 @@ TEST(Options, ParsesEveryOption) {
       {"user data", {"--user-data"}, [](Options& o) { o.userData = true; }},
       {"speaker filter on", {"--speaker-filter", "on"}, [](Options& o) { o.speakerFilter = true; }},
       {"speaker filter off", {"--speaker-filter=off"}, [](Options& o) { o.speakerFilter = false; }},
+      {"speaker filter in the settings file's words, any case",
+       {"--speaker-filter", "No", "--speaker-filter", "TRUE"},
+       [](Options& o) { o.speakerFilter = true; }},
       {"value after an equals sign",
        {"--seed=7", "--input=a=b.txt"},
        [](Options& o) {

@@ -67,14 +67,14 @@ export async function openPage(browser, errors) {
 }
 
 // Loads the page with the test hook: the game plays `script` (a file of scriptsDir), model time
-// flat out (each frame grants `grant` microseconds), every picture and sample kept. Resolves
-// with the game's exit status once it has ended.
-export async function playScript(page, url, script, { grant = 1000000 } = {}) {
+// flat out (each frame grants `grant` microseconds), every picture and sample kept, `files` (by
+// path) put beside it. Resolves with the game's exit status once it has ended.
+export async function playScript(page, url, script, { grant = 1000000, files = {} } = {}) {
   const text = fs.readFileSync(path.join(scriptsDir, script), 'utf8');
-  const hook = await page.evaluateOnNewDocument((keys, micros) => {
-    window.hoplarkTest = { args: ['--input', '/test.keys'], files: { '/test.keys': keys },
+  const hook = await page.evaluateOnNewDocument((keys, micros, more) => {
+    window.hoplarkTest = { args: ['--input', '/test.keys'], files: { '/test.keys': keys, ...more },
       fast: true, grant: micros, capture: true, silent: true };
-  }, text, grant);
+  }, text, grant, files);
   await page.goto(url, { waitUntil: 'load' });
   await page.waitForFunction(() => window.hoplark && window.hoplark.ended !== null,
     { timeout: 60000 });
@@ -114,10 +114,13 @@ export async function keptSound(page) {
   return Buffer.from(base64, 'base64');
 }
 
-// The native program, headless, playing the same script in `folder`; its exit status.
+// The native program, headless, playing the same script in `folder`; its exit status. The
+// speaker sounds through the cone's filter, as the page plays it (a headless run's speaker is
+// plain unless asked for).
 export function runNative(scratch, script) {
   const run = spawnSync(nativeProgram, ['--headless', '--input', path.join(scriptsDir, script),
-    '--wav', 'speaker.wav'], { cwd: scratch.folder, env: scratch.env, encoding: 'utf8' });
+    '--wav', 'speaker.wav', '--speaker-filter', 'on'],
+  { cwd: scratch.folder, env: scratch.env, encoding: 'utf8' });
   if (run.error) throw run.error;
   return run.status;
 }
