@@ -81,9 +81,10 @@ void SteppedGame::awaitTurn(bool game) {
 }
 
 // Every reach of the host goes on to the front end first; the turn goes back to the caller at
-// the first reach at or past the grant, so no reach is added to those the game makes anyway.
+// the first reach at or past the grant, so no reach is added to those the game makes anyway. A
+// game being given up has nothing more to hand the front end at a reach.
 void SteppedGame::Relay::sync(MachinePort& machine, SyncPoint point) {
-  frontEnd_.sync(machine, point);
+  if (!stepped_.stopping_) frontEnd_.sync(machine, point);
   while (stepped_.stopping_ || machine.now() >= stepped_.until_) stepped_.yieldToCaller(machine);
 }
 
