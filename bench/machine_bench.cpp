@@ -3,7 +3,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <time.h>
+#include "bench_game.h"
 #include "hosts/headless/headless_host.h"
 #include "machine/machine_port.h"
 #include "machine/saved_rect.h"
@@ -14,9 +14,7 @@
 #include "app/key_script.h"
 #include "game/core/game_state.h"
 #include "game/flow/sequence.h"
-#include "game/score/score_file.h"
 #include "machine/machine.h"
-#include "platform/system_files.h"
 #include "support/scratch_folder.h"
 
 namespace hoplark {
@@ -27,13 +25,7 @@ struct BenchMachine {
   BenchMachine() : host(HeadlessOptions{{}, 1e9, nullptr}), machine(host, config()) {
     machine.openScreen();
   }
-  static MachineConfig config() {
-    MachineConfig c;
-    c.startCentis = 12 * 360000;
-    c.seed = 1;
-    c.files = &systemFiles();
-    return c;
-  }
+  static MachineConfig config() { return bench::benchConfig(); }
   HeadlessHost host;
   MachinePort machine;
 };
@@ -76,24 +68,6 @@ BENCHMARK(BM_FigureStep)->UseRealTime();
 
 // A whole game from start-up to its end, as a headless run plays it: level 1 along its route,
 // the falls on level 2 that end the game, the new best's name and the title again.
-double processorSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-// The blank table of records, as a first game writes it, so that a game can find its records
-// already there, as every game after a player's first does.
-void writeBlankRecords(const std::filesystem::path& folder) {
-  HeadlessHost host(HeadlessOptions{{}, 1e9, nullptr});
-  MachineConfig config = BenchMachine::config();
-  config.folder = folder;
-  MachinePort machine(host, config);
-  machine.openOutput("SCORES.DAT");
-  for (const HighScoreEntry& entry : blankTable()) writeEntry(machine, entry);
-  machine.closeFile();
-}
-
 // Model time per real second, and per second of the processor: the two differ by the waits for
 // the disk when SCORES.DAT is written (a new best waits until the file is safely on it). With
 // argument 0 the game is the first one (it writes the blank table of records before the title,
@@ -106,11 +80,11 @@ void BM_WholeGame(benchmark::State& state) {
     // The folder of the game's files is made and removed outside the time taken.
     state.PauseTiming();
     auto folder = std::make_unique<testing::ScratchFolder>();
-    if (state.range(0) == 1) writeBlankRecords(folder->path());
+    if (state.range(0) == 1) bench::writeBlankRecords(folder->path());
     MachineConfig config = BenchMachine::config();
     config.folder = folder->path();
     state.ResumeTiming();
-    const double processorAtStart = processorSeconds();
+    const double processorAtStart = bench::processorSeconds();
     HeadlessHost host(HeadlessOptions{script, 30, nullptr});
     MachinePort machine(host, config);
     Game game{machine, {}};
@@ -119,7 +93,7 @@ void BM_WholeGame(benchmark::State& state) {
     } catch (const ProgramEnd&) {
     }
     modelMicros += machine.now();
-    processor += processorSeconds() - processorAtStart;
+    processor += bench::processorSeconds() - processorAtStart;
     state.PauseTiming();
     folder.reset();
     state.ResumeTiming();

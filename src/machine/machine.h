@@ -166,6 +166,8 @@ class Machine {
   void presentIfChanged();
   // Renders any speaker samples up to now and hands them to the host.
   void flushAudio();
+  // The model time of a frame boundary, the first at frame 1.
+  static std::int64_t frameTime(std::int64_t frame);
 
  private:
   friend class MachinePort;
@@ -182,7 +184,6 @@ class Machine {
   void enqueueSound(const SoundEntry& entry);
   std::int64_t cost(double modelMicros) const;
   static std::int64_t duration(double seconds);
-  static std::int64_t frameTime(std::int64_t frame);
   void silenceSpeaker();
   void renderAhead();
   // The next key text in the classic layout, as line input reads it.

@@ -31,6 +31,9 @@ class MachinePort final : public Machine {
   // Frames presented so far and the model time of the next frame boundary.
   std::int64_t framesPresented() const { return framesPresented_; }
   std::int64_t nextFrameTime() const { return nextFrameTime_; }
+  // The model time of frame `frame`'s boundary, where a front end that steps the game by frames
+  // grants it time to.
+  using Machine::frameTime;
 
   using Machine::flushAudio;
   using Machine::presentIfChanged;

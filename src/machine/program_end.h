@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -24,6 +25,26 @@ class FatalError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// How a game ended: the exit status and, when a service stopped it, its message.
+struct GameEnd {
+  int status = 0;
+  std::optional<std::string> fatalMessage;
+};
+
+// Runs `play`, which returns how the game ended, and turns the program's own ends into the same:
+// the status a ProgramEnd carries, a FatalError's message with status 1. Any other exception
+// goes on to the caller.
+template <typename Play>
+GameEnd endOf(Play&& play) {
+  try {
+    return play();
+  } catch (const ProgramEnd& end) {
+    return {end.status, std::nullopt};
+  } catch (const FatalError& error) {
+    return {kExitFatal, error.what()};
+  }
+}
 
 inline constexpr const char* kIllegalFunctionCall = "Illegal function call";
 inline constexpr const char* kInputPastEnd = "Input past end of file";

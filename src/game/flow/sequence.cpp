@@ -106,11 +106,7 @@ void runGame(Game& g) {
 
 GameEnd playToEnd(Game& g) {
   try {
-    runGame(g);
-  } catch (const ProgramEnd& end) {
-    return {end.status, std::nullopt};
-  } catch (const FatalError& error) {
-    return {kExitFatal, error.what()};
+    return endOf([&g]() -> GameEnd { runGame(g); });
   } catch (const std::exception& error) {
     return {kExitFatal, std::string("internal error: ") + error.what()};
   }

@@ -2,11 +2,9 @@
 // The screen sequence and the level cycle: one loop over the next step. None returns to the step
 // before it; the endings end the program through quitGame.
 
-#include <optional>
-#include <string>
-
 #include "game/core/game_state.h"
 #include "game/flow/step.h"
+#include "machine/program_end.h"
 
 namespace hoplark {
 
@@ -20,11 +18,6 @@ void startLevel(Game& g);
 // Start-up, then the steps from the title on, until an ending ends the program.
 [[noreturn]] void runGame(Game& g);
 
-// How a game ended: the exit status and, when a service stopped it, its message.
-struct GameEnd {
-  int status = 0;
-  std::optional<std::string> fatalMessage;
-};
 // Runs the game to its end, as each program's entry does, and says how it ended: the status a
 // ProgramEnd carries, or a fatal error with its message (an unexpected exception as an
 // "internal error").
