@@ -75,7 +75,7 @@ int play(Host& host, const MachineConfig& config, const Options& options, const 
 
 int usageError(const std::string& message) {
   sayOnStderr(message);
-  std::cerr << "\n" << usageText();
+  std::cerr << "\n" << usageText(kLevelCount);
   return kExitUsage;
 }
 
@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
     return usageError(error.what());
   }
   if (options.help) {
-    std::cout << usageText();
+    std::cout << usageText(kLevelCount);
     return kExitEnded;
   }
   if (options.version) {
