@@ -65,7 +65,7 @@ int play(Host& host, const Run& run, Outputs& out) {
 
 int usageError(const Messages& messages, const std::string& message) {
   messages.say(message);
-  std::cerr << "\n" << usageText();
+  std::cerr << "\n" << usageText(kLevelCount);
   return kExitUsage;
 }
 
@@ -199,7 +199,7 @@ int main(int argc, char** argv) {
     return usageError(messages, error.what());
   }
   if (options.help) {
-    std::cout << usageText();
+    std::cout << usageText(kLevelCount);
     return kExitEnded;
   }
   if (options.version) {

@@ -6,6 +6,7 @@
 #include "app/gamepad.h"
 #include "app/key_table.h"
 #include "app/options.h"
+#include "tools/templates.h"
 
 namespace hoplark {
 
@@ -75,13 +76,13 @@ std::string manualText(std::string_view words) {
   return text;
 }
 
-std::string manualOptions() {
+std::string manualOptions(int levels) {
   std::string text;
   for (const OptionGroup group : kOptionGroups) {
     text += ".SS " + std::string(optionGroupTitle(group)) + "\n";
     for (const OptionRule& rule : optionRules()) {
       if (rule.group != group) continue;
-      text += ".TP\n" + optionHeading(rule) + "\n" + manualText(rule.manual) + "\n";
+      text += ".TP\n" + optionHeading(rule) + "\n" + manualText(manualWords(rule, levels)) + "\n";
     }
   }
   return text;
@@ -117,23 +118,17 @@ std::string manualKeys() {
   return text;
 }
 
-void replaceEvery(std::string& text, std::string_view mark, std::string_view with) {
-  for (std::size_t at = 0; (at = text.find(mark, at)) != std::string::npos; at += with.size()) {
-    text.replace(at, mark.size(), with);
-  }
-}
-
-std::string fillManualPage(std::string_view page, std::string_view version) {
+std::string fillManualPage(std::string_view page, std::string_view version, int levels) {
   std::string text(page);
   for (const auto& [mark, list] :
-       {std::pair{"@OPTIONS@\n", manualOptions()}, std::pair{"@KEYS@\n", manualKeys()}}) {
+       {std::pair{"@OPTIONS@\n", manualOptions(levels)}, std::pair{"@KEYS@\n", manualKeys()}}) {
     const std::size_t at = text.find(mark);
     if (at == std::string::npos || (at > 0 && text[at - 1] != '\n')) {
       throw std::runtime_error(std::string("the page has no line ") + mark);
     }
     text.replace(at, std::string_view(mark).size(), list);
   }
-  replaceEvery(text, "@VERSION@", version);
+  fillMarks(text, version, levels);
   return text;
 }
 

@@ -11,14 +11,13 @@ namespace hoplark {
 // line of its own, and the characters the markup would read as commands escaped.
 std::string manualText(std::string_view words);
 
-// The OPTIONS section's body and the KEYS section's body.
-std::string manualOptions();
+// The OPTIONS section's body, for a game of `levels` levels, and the KEYS section's body.
+std::string manualOptions(int levels);
 std::string manualKeys();
 
-// The page: `page` with its lines "@OPTIONS@" and "@KEYS@" replaced by the lists and every
-// "@VERSION@" by `version`. Throws std::runtime_error when a list has no place in it.
-std::string fillManualPage(std::string_view page, std::string_view version);
-// Replaces every `mark` in `text` by `with`.
-void replaceEvery(std::string& text, std::string_view mark, std::string_view with);
+// The page: `page` with its lines "@OPTIONS@" and "@KEYS@" replaced by the lists and its other
+// marks filled by fillMarks (templates.h). Throws std::runtime_error when a list has no
+// place in it.
+std::string fillManualPage(std::string_view page, std::string_view version, int levels);
 
 }  // namespace hoplark

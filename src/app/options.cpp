@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <utility>
 
@@ -172,17 +173,18 @@ constexpr OptionRule kOptions[] = {
      "Writes the sound as the player hears it, 48 kHz mono: through the speaker filter when it "
      "is on (see --speaker-filter).",
      [](Options& o, const std::string& v) { o.wav = fileName("wav", v); }},
-    {"level", 0, "N", PracticeAndRecords,
-     "a practice game from level N (1-4); the records are never written",
-     "Plays a practice game: after the speed prompt the game starts on level {N} (1 to 4) and "
-     "goes on from there as a whole game would. A practice game never writes SCORES.DAT: the "
-     "records are shown as they are, and a score better than the best is not asked for a name. "
-     "The window's title says it is a practice game; a run with --headless says so once on "
-     "standard error. A recording of a practice game names its level, and its replay starts "
-     "there too.",
+    {"level", 0, "N", PracticeAndRecords, "a practice game, no records written, from level N",
+     "Plays a practice game: after the speed prompt the game starts on level {N} and goes on "
+     "from there as a whole game would. A practice game never writes SCORES.DAT: the records "
+     "are shown as they are, and a score better than the best is not asked for a name. The "
+     "window's title says it is a practice game; a run with --headless says so once on standard "
+     "error. A recording of a practice game names its level, and its replay starts there too.",
      [](Options& o, const std::string& v) {
-       o.practiceLevel = static_cast<int>(wholeNumber("level", v, 1, 99, "a level number from 1"));
-     }},
+       // Whether the game holds that level is checkPracticeLevel's to say.
+       o.practiceLevel = static_cast<int>(
+           wholeNumber("level", v, 1, std::numeric_limits<int>::max(), "a level number from 1"));
+     },
+     true},
     {"user-data", 0, "", PracticeAndRecords,
      "keep SCORES.DAT and F12 pictures in the user's data folder (see Files)",
      "Keeps SCORES.DAT and the pictures F12 saves in the player's own data folder, "
@@ -265,7 +267,7 @@ std::string helpLine(std::string left, std::string_view words) {
   return left + std::string(words) + "\n";
 }
 
-std::string optionsHelp() {
+std::string optionsHelp(int levels) {
   std::string text;
   for (const OptionGroup group : kOptionGroups) {
     text += "\n" + std::string(optionGroupTitle(group)) + ":\n";
@@ -275,7 +277,7 @@ std::string optionsHelp() {
       if (rule.shortName != 0) left += "-" + std::string(1, rule.shortName) + ", ";
       left += "--" + std::string(rule.name);
       if (!rule.value.empty()) left += " " + std::string(rule.value);
-      text += helpLine(left, rule.help);
+      text += helpLine(left, helpWords(rule, levels));
     }
   }
   return text;
@@ -370,6 +372,18 @@ std::optional<WindowSize> parseWindowSize(std::string_view text) {
   return WindowSize{static_cast<int>(*width), static_cast<int>(*height)};
 }
 
+std::string helpWords(const OptionRule& rule, int levels) {
+  std::string words(rule.help);
+  if (rule.namesLevels) words += " (1-" + std::to_string(levels) + ")";
+  return words;
+}
+
+std::string manualWords(const OptionRule& rule, int levels) {
+  std::string words(rule.manual);
+  if (rule.namesLevels) words += " The game holds levels 1 to " + std::to_string(levels) + ".";
+  return words;
+}
+
 void checkPracticeLevel(int level, int levels, std::string_view where) {
   if (level >= 1 && level <= levels) return;
   throw OptionsError(std::string(where) + ": there is no level " + std::to_string(level) +
@@ -398,8 +412,8 @@ Options parseOptions(std::span<const std::string> args) {
   return options;
 }
 
-std::string usageText() {
-  return "Usage: hoplark [options]\n" + optionsHelp() + keysHelp() + std::string(kFiles) +
+std::string usageText(int levels) {
+  return "Usage: hoplark [options]\n" + optionsHelp(levels) + keysHelp() + std::string(kFiles) +
          "\nExit status: 0 the game ended or the window was closed; 1 a fatal error;\n"
          "2 a wrong option, key script or output file; 3 a headless run stopped at the idle "
          "limit.\n";

@@ -102,10 +102,17 @@ struct OptionRule {
   std::string_view help;    // one line of --help
   std::string_view manual;  // the manual's sentences: "--name" is an option, "{N}" the value
   void (*apply)(Options&, const std::string& value);
+  bool namesLevels = false;  // its value is a level: the words end with the levels there are
 };
 
 // Every option, in the order they are listed, group by group.
 std::span<const OptionRule> optionRules();
+
+// The line of --help and the manual's sentences of an option, where the range of levels is
+// given by `levels`, the number of levels the game holds. The game's data is not this layer's to
+// read: whoever puts the program together passes the count in.
+std::string helpWords(const OptionRule& rule, int levels);
+std::string manualWords(const OptionRule& rule, int levels);
 
 // The practice levels run from 1 to `levels`, the number of levels the game holds. Throws an
 // OptionsError naming `where` (an option or a script line) for a level outside them.
@@ -115,8 +122,9 @@ void checkPracticeLevel(int level, int levels, std::string_view where = "--level
 // the one-letter forms.
 Options parseOptions(std::span<const std::string> args);
 
-// One line for each option, then the keys, the files and the exit statuses.
-std::string usageText();
+// One line for each option, then the keys, the files and the exit statuses; `levels` is the
+// number of levels the game holds.
+std::string usageText(int levels);
 
 // "hoplark X.Y.Z", the program's release.
 std::string versionText();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/key_table.h"
+#include "game/flow/levels.h"
 
 namespace hoplark {
 namespace {
@@ -256,7 +257,7 @@ std::string usageLine(const std::string& usage, const std::string& left) {
 }
 
 TEST(Options, UsageHasOneLineForEveryOptionUnderItsGroup) {
-  const std::string usage = usageText();
+  const std::string usage = usageText(kLevelCount);
   std::size_t optionLines = 0;
   for (std::size_t at = usage.find("\n  -"); at != std::string::npos;
        at = usage.find("\n  -", at + 1)) {
@@ -292,7 +293,7 @@ TEST(Options, NamesAndLettersAreUnique) {
 }
 
 TEST(Options, UsageListsTheKeysFilesAndExitStatuses) {
-  const std::string usage = usageText();
+  const std::string usage = usageText(kLevelCount);
   for (const KeyRow& row : keyRows()) {
     SCOPED_TRACE(row.help);
     const std::string line = usageLine(usage, listedKeyNames(row));
@@ -311,6 +312,26 @@ TEST(Options, UsageListsTheKeysFilesAndExitStatuses) {
   for (std::size_t start = 0, end; start < usage.size(); start = end + 1) {
     end = usage.find('\n', start);
     EXPECT_LE(end - start, 100u) << usage.substr(start, end - start);
+  }
+}
+
+// The practice levels' range in --help and in the manual is the number of levels the program
+// passes in, which the game's data gives; no other option speaks of levels.
+TEST(Options, TheLevelRangeIsTheCountPassedIn) {
+  for (const OptionRule& rule : optionRules()) {
+    SCOPED_TRACE(rule.name);
+    if (rule.name != "level") {
+      EXPECT_EQ(helpWords(rule, 9), rule.help);
+      EXPECT_EQ(manualWords(rule, 9), rule.manual);
+      continue;
+    }
+    for (int levels : {1, 4, 12}) {
+      const std::string n = std::to_string(levels);
+      EXPECT_NE(usageText(levels).find(std::string(rule.help) + " (1-" + n + ")\n"),
+                std::string::npos);
+      EXPECT_EQ(manualWords(rule, levels),
+                std::string(rule.manual) + " The game holds levels 1 to " + n + ".");
+    }
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/key_table.h"
 #include "app/options.h"
+#include "game/flow/levels.h"
 
 namespace hoplark {
 namespace {
@@ -33,7 +34,7 @@ TEST(ManualPage, TextInTheManualsMarkup) {
 }
 
 TEST(ManualPage, ListsEveryOptionUnderItsGroup) {
-  const std::string options = manualOptions();
+  const std::string options = manualOptions(kLevelCount);
   for (const OptionRule& rule : optionRules()) {
     SCOPED_TRACE(rule.name);
     std::string name = "\\-\\-";
@@ -66,11 +67,11 @@ TEST(ManualPage, ListsEveryKey) {
 
 TEST(ManualPage, FillsTheTemplate) {
   const std::string page = fillManualPage(
-      ".TH X 6 \"X @VERSION@\"\n.SH OPTIONS\n@OPTIONS@\n.SH KEYS\n@KEYS@\n", "9.8.7");
-  EXPECT_EQ(page,
-            ".TH X 6 \"X 9.8.7\"\n.SH OPTIONS\n" + manualOptions() + ".SH KEYS\n" + manualKeys());
-  EXPECT_THROW(fillManualPage(".SH OPTIONS\n@OPTIONS@\n", "1"), std::runtime_error);
-  EXPECT_THROW(fillManualPage("x @OPTIONS@\n@KEYS@\n", "1"), std::runtime_error);
+      ".TH X 6 \"X @VERSION@\"\n.SH OPTIONS\n@OPTIONS@\n.SH KEYS\n@KEYS@\n", "9.8.7", kLevelCount);
+  EXPECT_EQ(page, ".TH X 6 \"X 9.8.7\"\n.SH OPTIONS\n" + manualOptions(kLevelCount) + ".SH KEYS\n" +
+                      manualKeys());
+  EXPECT_THROW(fillManualPage(".SH OPTIONS\n@OPTIONS@\n", "1", kLevelCount), std::runtime_error);
+  EXPECT_THROW(fillManualPage("x @OPTIONS@\n@KEYS@\n", "1", kLevelCount), std::runtime_error);
 }
 
 }  // namespace
