@@ -45,8 +45,9 @@ class Host {
   // At a key wait where nothing but a key can change anything (no picture waits to be shown, no
   // periodic event runs): the model time up to which its polls may pass at once, because no key
   // can come before it and the host has nothing to do until then. A host that keeps pace with
-  // real time waits meanwhile, and wakes the moment input comes. now() when none may pass.
-  virtual std::int64_t idleUntil(MachinePort& machine);
+  // real time waits meanwhile, and wakes the moment input comes. At or before now() (the
+  // default: 0) when none may pass.
+  virtual std::int64_t idleUntil(MachinePort& /*machine*/) { return 0; }
   // The game has ended: nothing more is played, so a device stops now rather than wait, silent
   // and owed samples, while the files of the run are written.
   virtual void ended() {}

@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "machine/host.h"
-#include "machine/machine_port.h"
 #include "machine/music_macro.h"
 #include "machine/number_text.h"
 #include "machine/rounding.h"
@@ -24,10 +23,6 @@ constexpr std::int64_t kIdleSoundPiece = 250000;
 constexpr std::int64_t kIdlePiece = 60000000;
 
 }  // namespace
-
-std::int64_t Host::idleUntil(MachinePort& machine) {
-  return machine.now();
-}
 
 Machine::Machine(Host& host, MachineConfig config, MachinePort& port)
     : host_(host), port_(port), config_(std::move(config)), files_(config_.folder, config_.files) {
@@ -309,8 +304,8 @@ void Machine::passIdlePolls() {
       pollCost_ <= 0) {
     return;
   }
-  const std::int64_t until =
-      std::min(host_.idleUntil(port_), now_ + (config_.synthesize ? kIdleSoundPiece : kIdlePiece));
+  const std::int64_t until = std::clamp(host_.idleUntil(port_), now_,
+                                        now_ + (config_.synthesize ? kIdleSoundPiece : kIdlePiece));
   const std::int64_t polls = (until - now_ + pollCost_ - 1) / pollCost_ - 1;
   if (polls > 0) now_ += polls * pollCost_;
 }

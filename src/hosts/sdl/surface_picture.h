@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/sharp_scale.h"
-#include "hosts/sdl/sdl_video.h"
+#include "hosts/sdl/picture_layout.h"
 #include "machine/screen.h"
 
 namespace hoplark {

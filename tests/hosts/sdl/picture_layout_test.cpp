@@ -1,4 +1,4 @@
-#include "hosts/sdl/sdl_video.h"
+#include "hosts/sdl/picture_layout.h"
 
 #include <gtest/gtest.h>
 
