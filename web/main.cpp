@@ -13,6 +13,7 @@
 #include "game/core/game_state.h"
 #include "game/flow/sequence.h"
 #include "hosts/web/web_host.h"
+#include "hosts/web/web_recording.h"
 #include "machine/machine_port.h"
 
 namespace {
@@ -33,11 +34,22 @@ MachineConfig machineConfig(const Options& options, const KeyScript& script) {
   return config;
 }
 
+// A replayed script plays into the game; a game of the player's own is recorded for the page to
+// offer (its seed named in the configuration).
+WebHostOptions hostOptions(const Options& options, KeyScript script, MachineConfig& config) {
+  WebHostOptions host;
+  host.classicKeys = config.classicKeys;
+  if (!options.input.empty()) {
+    host.script = std::move(script);
+  } else {
+    host.recording = pageRecording(config);
+  }
+  return host;
+}
+
 int play(const Options& options, KeyScript script) {
-  const MachineConfig config = machineConfig(options, script);
-  WebHostOptions hostOptions;
-  if (!options.input.empty()) hostOptions.script = std::move(script);
-  WebHost host(std::move(hostOptions));
+  MachineConfig config = machineConfig(options, script);
+  WebHost host(hostOptions(options, std::move(script), config));
   MachinePort machine(host, config);
   Game game{machine, {}};
   const auto [status, fatalMessage] = playToEnd(game);
