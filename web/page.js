@@ -350,13 +350,25 @@
   // changed: each button pressed or let go, the left stick's place, a pad gone. The game judges
   // them by the window's rules.
   const pads = new Map();
+  // The page reads none until one shows itself: the browser says so once the player touches a
+  // pad, or lists one that was touched before the page was. (Listening at all has the browser
+  // look at its devices meanwhile, about 3 % of a core in its own process: the API's price.)
+  const listedPads = () => (navigator.getGamepads ? Array.from(navigator.getGamepads()) : []);
+  let padsShown = false;
+  window.addEventListener('gamepadconnected', () => { padsShown = true; });
+  try {
+    padsShown = listedPads().some((pad) => pad);
+  } catch (error) {
+    padsShown = false; // a browser that keeps gamepads from this page
+  }
 
   function pollPads(now) {
+    if (!padsShown) return;
     let found = [];
     try {
-      found = navigator.getGamepads ? Array.from(navigator.getGamepads()) : [];
+      found = listedPads();
     } catch (error) {
-      found = []; // a browser that keeps gamepads from this page
+      found = [];
     }
     const seen = new Set();
     for (const pad of found) {

@@ -159,8 +159,8 @@ export function wavSamples(file) {
 
 // Loads the page for a game of the player's own, without sound: the browser's storage cleared
 // and then given `storage`; `pad` puts a gamepad of the standard mapping in navigator.getGamepads
-// (window.testPad, whose buttons and axes the test sets). Model time runs flat out until the
-// test sets window.hoplarkTest.fast to false, then `speed` times real time.
+// (window.testPad, whose buttons and axes the test sets) and says it is there. Model time runs
+// flat out until the test sets window.hoplarkTest.fast to false, then `speed` times real time.
 export async function openGame(page, url, { storage = {}, pad = false, speed = 1 } = {}) {
   const hook = await page.evaluateOnNewDocument((items, withPad, times) => {
     localStorage.clear();
@@ -171,7 +171,14 @@ export async function openGame(page, url, { storage = {}, pad = false, speed = 1
       () => ({ pressed: false, touched: false, value: 0 }));
     window.testPad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', buttons,
       axes: [0, 0, 0, 0], timestamp: 0 };
-    Object.defineProperty(navigator, 'getGamepads', { value: () => [window.testPad, null] });
+    // As a browser shows a pad: listed, and said to be there, once the player has touched it.
+    let shown = false;
+    Object.defineProperty(navigator, 'getGamepads',
+      { value: () => (shown ? [window.testPad, null] : [null, null]) });
+    window.addEventListener('load', () => {
+      shown = true;
+      window.dispatchEvent(new Event('gamepadconnected'));
+    });
   }, storage, pad, speed);
   await page.goto(url, { waitUntil: 'load' });
   await page.removeScriptToEvaluateOnNewDocument(hook.identifier);
