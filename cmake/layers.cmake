@@ -36,7 +36,7 @@ hoplark_layer(platform platform        USES machine  USED_BY app)
 hoplark_layer(app      app             USES machine)
 hoplark_layer(headless hosts/headless  USES app machine)
 hoplark_layer(sdl      hosts/sdl       USES app machine  WHEN HOPLARK_SDL)
-hoplark_layer(web      hosts/web       USES app machine  NATIVE web_keys.cpp)
+hoplark_layer(web      hosts/web       USES app machine  NATIVE web_keys.cpp web_gamepads.cpp)
 
 # Every layer that `name` may use, directly or through another: into `out`. A layer that would
 # use itself through others is an error, since no library could be linked first.

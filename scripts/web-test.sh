@@ -16,4 +16,7 @@ if [[ ! -x build/test/hoplark ]]; then
   cmake --preset test
   cmake --build --preset test --parallel "$(( $(nproc) < 8 ? $(nproc) : 8 ))" --target hoplark
 fi
-HOPLARK_WEB_NODE="$PWD/$node_dir" node --test tests/web/browser.test.mjs
+# One file after the other: the player's keys are pressed in real time, and a second browser
+# beside them would slow their frames.
+HOPLARK_WEB_NODE="$PWD/$node_dir" node --test --test-concurrency=1 tests/web/browser.test.mjs \
+  tests/web/player.test.mjs

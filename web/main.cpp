@@ -18,6 +18,7 @@
 #include "game/flow/sequence.h"
 #include "hosts/web/page_messages.h"
 #include "hosts/web/web_host.h"
+#include "hosts/web/web_recording.h"
 #include "machine/machine_port.h"
 #include "platform/system_files.h"
 
@@ -41,11 +42,25 @@ RunConfig pageRun(const Options& options, const KeyScript& script, const Message
   return runConfig(in);
 }
 
+// A replayed script plays into the game; a game of the player's own is recorded for the page to
+// offer (its seed named in the configuration).
+WebHostOptions hostOptions(const Options& options, KeyScript script, const MachineConfig& config,
+                           const Messages& messages) {
+  WebHostOptions host;
+  host.classicKeys = config.classicKeys;
+  host.messages = messages;
+  if (!options.input.empty()) {
+    host.script = std::move(script);
+  } else {
+    host.recording = pageRecording(config);
+  }
+  return host;
+}
+
 int play(const Options& options, KeyScript script, const Messages& messages) {
-  const RunConfig run = pageRun(options, script, messages);
-  WebHostOptions hostOptions;
-  if (!options.input.empty()) hostOptions.script = std::move(script);
-  WebHost host(std::move(hostOptions));
+  RunConfig run = pageRun(options, script, messages);
+  if (options.input.empty()) nameSeedForRecording(run.machine);
+  WebHost host(hostOptions(options, std::move(script), run.machine, messages));
   MachinePort machine(host, run.machine);
   Game game{machine, {}};
   game.s.practiceLevel = run.practiceLevel;

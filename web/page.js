@@ -1,6 +1,8 @@
-// The page's side of the browser host: the canvas, the keyboard, Web Audio, the model clock's
-// frames and SCORES.DAT in the browser's storage. The game calls in through Module.hoplarkPage
-// (src/hosts/web/web_host.cpp); the page never calls into the game while it sleeps.
+// The page's side of the browser host: the canvas, the keyboard and gamepads, Web Audio, the
+// model clock's frames, and SCORES.DAT, the player's keys and the recording in the browser's
+// storage. The game calls in through Module.hoplarkPage (src/hosts/web/); the page never calls
+// into the game while it sleeps: what it has for the game waits in a queue of events that the
+// game takes at its next frame.
 'use strict';
 
 (function () {
@@ -10,9 +12,14 @@
   const kScoresPath = '/hoplark/SCORES.DAT';
   const kScoresKey = 'hoplark/SCORES.DAT';
   const kLargestScoreFile = 16384;
+  const kKeysKey = 'hoplark/keys';
+  const kReplayKey = 'hoplark/replay';
+  const kReplayPath = '/hoplark/replay.keys';
+  const kLargestReplay = 4 << 20; // far more than any game's keys; the session's storage is small
 
   // A test sets window.hoplarkTest before the page loads: the game's command line, files to put
-  // beside it, whether model time runs flat out, and whether to keep every picture and sample.
+  // beside it, whether model time runs flat out (or `speed` times real time), and whether to keep
+  // every picture and sample.
   const test = window.hoplarkTest || null;
   const params = new URLSearchParams(location.search);
 
@@ -27,6 +34,7 @@
     say(line);
     lastSaid = line;
   };
+  const soundHint = document.getElementById('sound');
 
   // --- The picture -------------------------------------------------------------------------
 
@@ -37,6 +45,14 @@
   picture.height = kHeight;
   const pictureContext = picture.getContext('2d', { willReadFrequently: true });
   const pictureData = pictureContext.createImageData(kWidth, kHeight);
+  // While the game stands still, the picture with the pause's or the key help's label over it,
+  // which the page shows in place of the game's own (F12 still saves the game's).
+  const labelled = document.createElement('canvas');
+  labelled.width = kWidth;
+  labelled.height = kHeight;
+  const labelledContext = labelled.getContext('2d');
+  const labelledData = labelledContext.createImageData(kWidth, kHeight);
+  let showingLabel = false;
   const stage = document.getElementById('stage');
   const squarePixels = params.get('aspect') === 'square';
   let pictureChanged = false;
@@ -46,6 +62,16 @@
     pictureContext.putImageData(pictureData, 0, 0);
     pictureChanged = true;
     if (hoplark.firstPictureAt === null) hoplark.firstPictureAt = performance.now();
+  }
+
+  function label(rgba, text) {
+    hoplark.overlay = text;
+    showingLabel = rgba !== null;
+    if (showingLabel) {
+      labelledData.data.set(rgba);
+      labelledContext.putImageData(labelledData, 0, 0);
+    }
+    show();
   }
 
   // The window's sharp scaling: the picture at 4:3 (or square pixels) as large as fits,
@@ -134,7 +160,7 @@
       },
       show() {
         gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, kWidth, kHeight, gl.RGBA, gl.UNSIGNED_BYTE,
-          pictureData.data);
+          (showingLabel ? labelledData : pictureData).data);
         gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
       },
     };
@@ -151,7 +177,7 @@
       },
       show() {
         context.imageSmoothingEnabled = false;
-        context.drawImage(picture, 0, 0, canvas.width, canvas.height);
+        context.drawImage(showingLabel ? labelled : picture, 0, 0, canvas.width, canvas.height);
       },
     };
   }
@@ -203,9 +229,11 @@
   // Each animation frame grants the model the real time since the one before. A hidden tab gets
   // no frames, so the game stands still; the first frame after it grants nothing.
   let lastFrame = null;
+  let frameNow = 0;
   let wake = null;
 
-  function nextFrame(wakeUp) {
+  function nextFrame(wakeUp, modelMicros) {
+    hoplark.modelMicros = modelMicros;
     wake = wakeUp;
     requestAnimationFrame(onFrame);
   }
@@ -213,28 +241,76 @@
   function onFrame(now) {
     let granted = lastFrame === null ? 0 : Math.min(now - lastFrame, kLongestFrameMs) * 1000;
     lastFrame = now;
+    frameNow = now;
+    if (test && test.speed) granted *= test.speed;
     if (test && test.fast) granted = 1000000;
+    pollPads(now);
     const wakeUp = wake;
     wake = null;
     if (wakeUp) wakeUp(Math.round(granted));
     if (pictureChanged) show();
   }
 
+  // Leaving the page pauses the game, as leaving the window does; coming back goes on.
   document.addEventListener('visibilitychange', () => {
     if (document.hidden) {
-      if (audio) audio.context.suspend();
+      queue(Kind.focusLost);
+      if (audio && audio.context) audio.context.suspend();
     } else {
       lastFrame = null;
-      if (audio) audio.context.resume();
+      if (audio && audio.context) audio.context.resume();
     }
   });
+  window.addEventListener('blur', () => queue(Kind.focusLost));
+  window.addEventListener('focus', () => queue(Kind.focusGained));
+
+  // --- The game's events ---------------------------------------------------------------------
+
+  // What the page has for the game, as src/hosts/web/web_events.cpp numbers the kinds.
+  const Kind = { keyDown: 1, keyUp: 2, padButton: 3, padStick: 4, padGone: 5, focusLost: 6,
+    focusGained: 7, keys: 8 };
+  const kMostEvents = 256;
+  const events = [];
+  let event = null; // the one the game took last
+
+  function queue(kind, text = '', numbers = [], reals = []) {
+    if (hoplark.ended !== null || events.length >= kMostEvents) return;
+    events.push({ kind, text, numbers, reals });
+  }
+
+  function nextEvent() {
+    event = events.shift() || null;
+    return event;
+  }
 
   // --- The keyboard --------------------------------------------------------------------------
 
+  // Every key goes to the game, which reads it by the player's bindings. The page keeps from the
+  // browser the keys that type or move in the game and those the bindings give an action; other
+  // chords with Ctrl or Alt, the function keys left unbound and the system key stay the browser's.
   const kNamedCodes = new Set(['Escape', 'Enter', 'NumpadEnter', 'Backspace', 'Tab', 'Space',
     'ArrowUp', 'ArrowDown', 'ArrowLeft', 'ArrowRight', 'Home', 'End', 'PageUp', 'PageDown']);
-  const kMostKeys = 256;
-  const keys = [];
+  // "CODE ALT CTRL" to the action the bindings give that key: the game says at its start and
+  // whenever the keys are bound anew.
+  let boundKeys = new Map();
+  const chordOf = (e) => `${e.code} ${e.altKey ? 1 : 0} ${e.ctrlKey ? 1 : 0}`;
+
+  function keysBound(lines, bound) {
+    boundKeys = new Map(lines.split('\n').filter((l) => l).map((line) => {
+      const [code, alt, ctrl, action] = line.split(' ');
+      return [`${code} ${alt} ${ctrl}`, action];
+    }));
+    keysText.placeholder = bound;
+  }
+
+  // Once the game has ended, the page does the window's actions itself.
+  function afterTheGame(action) {
+    if (action === 'screenshot') savePicture();
+    if (action === 'full_screen') toggleFullScreen();
+  }
+
+  // Keys typed into the page's own fields are theirs.
+  const typing = (e) => e.target instanceof Element && e.target.closest('textarea') !== null;
 
   function stateBits(event) {
     return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
@@ -249,27 +325,83 @@
     return key.length === String.fromCodePoint(code).length ? code : 0;
   }
 
-  window.addEventListener('keydown', (event) => {
+  window.addEventListener('keydown', (e) => {
+    if (typing(e)) return;
     startAudio();
-    if (event.code === 'F12') {
-      event.preventDefault();
-      if (!event.repeat) savePicture();
+    if (e.metaKey) return;
+    const action = boundKeys.get(chordOf(e));
+    const typed = typedCharacter(e.key);
+    const plain = !e.ctrlKey && !e.altKey;
+    const gameKey = kNamedCodes.has(e.code) || /^Numpad\d$/.test(e.code) || typed !== 0;
+    if (action !== undefined || (plain && gameKey)) e.preventDefault();
+    if (hoplark.ended !== null) {
+      if (!e.repeat) afterTheGame(action);
       return;
     }
-    if (event.metaKey) return;
-    const typed = typedCharacter(event.key);
-    const gameKey = kNamedCodes.has(event.code) || /^Numpad\d$/.test(event.code) ||
-                    (typed !== 0 && !event.ctrlKey && !event.altKey);
-    if (!gameKey && !/^F\d+$/.test(event.code)) return;
-    if (gameKey) event.preventDefault();
-    if (keys.length < kMostKeys) keys.push({ code: event.code, typed, state: stateBits(event) });
+    queue(Kind.keyDown, e.code, [typed, stateBits(e), e.repeat ? 1 : 0]);
+  });
+  window.addEventListener('keyup', (e) => {
+    if (!typing(e)) queue(Kind.keyUp, e.code, [0, stateBits(e)]);
   });
   stage.addEventListener('pointerdown', () => { startAudio(); screen.focus(); });
-  // A double click shows the picture on the whole screen, as F11 or Alt+Enter do in the window.
-  stage.addEventListener('dblclick', () => {
+
+  // A double click shows the picture on the whole screen, as the full-screen key does.
+  function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen();
     else if (stage.requestFullscreen) stage.requestFullscreen().catch(() => {});
-  });
+  }
+  stage.addEventListener('dblclick', toggleFullScreen);
+
+  // --- Gamepads ------------------------------------------------------------------------------
+
+  // Each frame the page reads the gamepads of the standard mapping and hands the game what
+  // changed: each button pressed or let go, the left stick's place, a pad gone. The game judges
+  // them by the window's rules.
+  const pads = new Map();
+  // The page reads none until one shows itself: the browser says so once the player touches a
+  // pad, or lists one that was touched before the page was. (Listening at all has the browser
+  // look at its devices meanwhile, about 3 % of a core in its own process: the API's price.)
+  const listedPads = () => (navigator.getGamepads ? Array.from(navigator.getGamepads()) : []);
+  let padsShown = false;
+  window.addEventListener('gamepadconnected', () => { padsShown = true; });
+  try {
+    padsShown = listedPads().some((pad) => pad);
+  } catch (error) {
+    padsShown = false; // a browser that keeps gamepads from this page
+  }
+
+  function pollPads(now) {
+    if (!padsShown) return;
+    let found = [];
+    try {
+      found = listedPads();
+    } catch (error) {
+      found = [];
+    }
+    const seen = new Set();
+    for (const pad of found) {
+      if (!pad || !pad.connected || pad.mapping !== 'standard') continue;
+      seen.add(pad.index);
+      const was = pads.get(pad.index) || { buttons: [], x: 0, y: 0 };
+      const is = { buttons: pad.buttons.map((b) => b.pressed), x: pad.axes[0] || 0,
+        y: pad.axes[1] || 0 };
+      is.buttons.forEach((down, button) => {
+        if (down !== Boolean(was.buttons[button])) {
+          queue(Kind.padButton, '', [pad.index, button, down ? 1 : 0], [0, 0, now]);
+        }
+      });
+      if (is.x !== was.x || is.y !== was.y) {
+        queue(Kind.padStick, '', [pad.index], [is.x, is.y, now]);
+      }
+      pads.set(pad.index, is);
+    }
+    for (const index of pads.keys()) {
+      if (!seen.has(index)) {
+        pads.delete(index);
+        queue(Kind.padGone, '', [index]);
+      }
+    }
+  }
 
   // --- The speaker ---------------------------------------------------------------------------
 
@@ -319,18 +451,26 @@
 
   let audio = null;
 
+  const muted = () => window.Module.arguments.includes('--mute');
+
   // Browsers let a page sound only after the player has done something: the first key or click.
+  // The hint beside the buttons says so until the sound runs.
   function startAudio() {
-    if (audio || (test && test.silent) || window.Module.arguments.includes('--mute')) return;
+    if (audio || (test && test.silent) || muted()) return;
     let context;
     try {
       context = new AudioContext({ latencyHint: 'interactive', sampleRate: 48000 });
     } catch (error) {
       audio = { context: null, node: null };
+      soundHint.textContent = 'No sound in this browser.';
       say(`No sound in this browser (${error.message}).`);
       return;
     }
     audio = { context, node: null, queuedSeconds: 0 };
+    const hint = () => {
+      if (context.state === 'running' && audio.node) soundHint.textContent = 'Sound on.';
+    };
+    context.addEventListener('statechange', hint);
     const url = URL.createObjectURL(new Blob([kWorklet], { type: 'text/javascript' }));
     context.audioWorklet.addModule(url).then(() => {
       const node = new AudioWorkletNode(context, 'hoplark-speaker',
@@ -339,7 +479,10 @@
       node.connect(context.destination);
       audio.node = node;
       return context.resume();
-    }).catch((error) => say(`No sound (${error.message}).`));
+    }).then(hint).catch((error) => {
+      soundHint.textContent = 'No sound.';
+      say(`No sound (${error.message}).`);
+    });
   }
 
   function play(samples) {
@@ -434,11 +577,88 @@
   const playAgain = document.getElementById('play-again');
   playAgain.addEventListener('click', () => location.reload());
 
+  // --- The player's keys ---------------------------------------------------------------------
+
+  // The lines of hoplark.ini's [keys], kept in the browser's storage as the player wrote them.
+  // The game reads them at its start and again whenever they are saved, and counts them from
+  // the next key on; it says in the status line what it could not use. While the panel is open
+  // the game stands still, as when the page loses the focus.
+  const keysPanel = document.getElementById('keys-panel');
+  const keysText = document.getElementById('keys-text');
+
+  function storedKeys() {
+    try { return localStorage.getItem(kKeysKey); } catch (error) { return null; }
+  }
+
+  document.getElementById('keys').addEventListener('click', () => {
+    keysPanel.hidden = !keysPanel.hidden;
+    queue(keysPanel.hidden ? Kind.focusGained : Kind.focusLost);
+    (keysPanel.hidden ? screen : keysText).focus();
+  });
+
+  function bindKeys(text, said) {
+    try {
+      if (text) localStorage.setItem(kKeysKey, text);
+      else localStorage.removeItem(kKeysKey);
+    } catch (error) {
+      say(`The keys cannot be kept in this browser (${error.message}); they count for this game.`);
+      queue(Kind.keys, text);
+      return;
+    }
+    say(hoplark.ended === null ? said : `${said} They count from the next game.`);
+    queue(Kind.keys, text);
+  }
+
+  document.getElementById('keys-save').addEventListener('click',
+    () => bindKeys(keysText.value, 'Keys saved.'));
+  document.getElementById('keys-defaults').addEventListener('click', () => {
+    keysText.value = '';
+    bindKeys('', 'The default keys are back.');
+  });
+
+  // --- The recording -------------------------------------------------------------------------
+
+  // The game records the player's keys as a key script; the page offers it for download at any
+  // time, and plays a recording again from the start (the page reloads to replay it).
+  let recording = '';
+  let replay = null;
+  try {
+    replay = sessionStorage.getItem(kReplayKey);
+    sessionStorage.removeItem(kReplayKey);
+  } catch (error) {
+    replay = null;
+  }
+
+  document.getElementById('download-recording').addEventListener('click', () => {
+    if (!recording) {
+      say(replay !== null ? 'No recording: this game replays one.' : 'Nothing recorded yet.');
+      return;
+    }
+    const name = `hoplark-${localStamp()}.keys`;
+    download(new Blob([recording], { type: 'text/plain' }), name);
+    say(`Saved the recording as ${name}; "Replay" plays it again, as does hoplark --input.`);
+  });
+
+  document.getElementById('replay-file').addEventListener('change', (e) => {
+    const file = e.target.files[0];
+    e.target.value = '';
+    if (!file) return;
+    if (file.size > kLargestReplay) {
+      say(`${file.name} was not loaded: it is far larger than a recording.`);
+      return;
+    }
+    file.text().then((text) => {
+      sessionStorage.setItem(kReplayKey, text);
+      location.reload();
+    }).catch((error) => say(`${file.name} could not be replayed (${error.message}).`));
+  });
+
   function commandLine() {
     if (test && test.args) return test.args.slice();
     const args = [];
     if (params.get('keys') === 'classic') args.push('--classic-keys');
     if (params.has('mute')) args.push('--mute');
+    if (replay !== null) args.push('--input', kReplayPath);
     return args;
   }
 
@@ -449,6 +669,7 @@
       FS.writeFile(kScoresPath, stringToBytes(stored));
       keptScores = stored;
     }
+    if (replay !== null) FS.writeFile(kReplayPath, replay);
     for (const [path, text] of Object.entries((test && test.files) || {})) {
       FS.writeFile(path, text);
     }
@@ -457,6 +678,9 @@
   const hoplark = {
     firstPictureAt: null,
     ended: null,
+    modelMicros: 0, // the model's time when the game last yielded
+    overlay: '', // the label over the picture while the game stands still
+    recording: () => recording,
     pictures: {},
     texts: {},
     sound: [],
@@ -481,7 +705,14 @@
       draw,
       play,
       keepScores,
-      nextKey: () => keys.shift(),
+      nextEvent,
+      eventText: () => (event ? event.text : ''),
+      frameMs: () => frameNow,
+      keysBound,
+      label,
+      savePicture,
+      toggleFullScreen,
+      keepRecording(lines) { recording += lines; },
       keepPicture(name) {
         hoplark.pictures[name] = pictureContext.getImageData(0, 0, kWidth, kHeight).data;
       },
@@ -496,5 +727,11 @@
       },
     },
   };
+  const stored = storedKeys();
+  if (stored !== null) {
+    keysText.value = stored;
+    queue(Kind.keys, stored);
+  }
+  if (muted()) soundHint.textContent = 'Sound off.';
   screen.focus();
 })();

@@ -73,7 +73,7 @@ void KeyScriptWriter::add(std::int64_t modelMicros, const ScriptEvent& event) {
   text_ += "@" + std::to_string(micros / 1000000) + "." + fraction + " " + eventWords(event) + "\n";
 }
 
-std::string KeyScriptWriter::text() const {
+const std::string& KeyScriptWriter::text() const {
   return text_;
 }
 

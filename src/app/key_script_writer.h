@@ -18,7 +18,9 @@ class KeyScriptWriter {
                   std::optional<int> practiceLevel = std::nullopt);
   // Throws std::invalid_argument for a key that no word of a script names.
   void add(std::int64_t modelMicros, const ScriptEvent& event);
-  std::string text() const;
+  // The script so far; it only ever grows, so a host may hand on what was added since it last
+  // looked.
+  const std::string& text() const;
 
  private:
   std::string text_;

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "app/gamepad.h"
 #include "app/key_bindings.h"
@@ -97,6 +98,8 @@ class PlayerInput {
   // What is shown over the picture while the game stands still; empty otherwise.
   std::string overlay() const;
   const KeyBindings& bindings() const { return options_.bindings; }
+  // The player bound the keys anew during the game: they count from the next key on.
+  void rebind(KeyBindings bindings) { options_.bindings = std::move(bindings); }
 
  private:
   bool deliver(MachinePort& machine, const PcKey& key);

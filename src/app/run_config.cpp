@@ -62,8 +62,7 @@ MachineConfig machineConfig(const RunInputs& in, const Settings& settings) {
   config.startCentis = options.startCentis        ? *options.startCentis
                        : in.recording.startCentis ? *in.recording.startCentis
                                                   : in.wallClockCentis;
-  // A recording names its seed, so that its replay draws the same numbers.
-  if (!options.record.empty() && !config.seed) config.seed = clockSeed(config.startCentis);
+  if (!options.record.empty()) nameSeedForRecording(config);
   return config;
 }
 
@@ -86,6 +85,10 @@ WindowConfig windowConfig(const Options& options, const Settings& settings, int 
 }
 
 }  // namespace
+
+void nameSeedForRecording(MachineConfig& config) {
+  if (!config.seed) config.seed = clockSeed(config.startCentis);
+}
 
 RecordingHeader headerOf(const KeyScript& script) {
   return {script.seed, script.startCentis, script.classicKeys, script.practiceLevel};

@@ -73,6 +73,11 @@ struct RunConfig {
   double idleExitSeconds = 30;  // a headless run's longest key wait once its script is used up
 };
 
+// A run that is recorded names its seed, so that its replay draws the same numbers: the seed
+// given, or the one the game draws from its clock. runConfig does it for --record; the page, which
+// records every game of the player's own, does it for those.
+void nameSeedForRecording(MachineConfig& config);
+
 // The run these inputs make. Throws OptionsError for a practice level the game does not hold.
 // The Machine synthesises its sound for a WAV file and on the page; a window run that opens an
 // audio device turns it on too.

@@ -4,39 +4,27 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import zlib from 'node:zlib';
 
 import {
-  keptPicture, keptSound, launchBrowser, openPage, playScript, PNG, pngPixels, runNative,
-  scratchFolder, startServer, wavSamples, webDir,
+  keptPicture, keptSound, openPage, playScript, PNG, pngPixels, runNative, scratchFolder,
+  testSession, wavSamples, webDir,
 } from './support.mjs';
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-const scratch = scratchFolder('test');
-let server;
-let browser;
+const setup = testSession('test');
 const errors = [];
-
-before(async () => {
-  server = await startServer(scratch);
-  browser = await launchBrowser(scratch);
-});
-
-after(async () => {
-  if (browser) await browser.close();
-  if (server) server.stop();
-  scratch.remove();
-});
 
 // Each script played natively in a folder of its own and in a fresh page of its own.
 async function playBoth(script, name, prepare = () => {}) {
   const native = scratchFolder(name);
   prepare(native.folder);
   assert.equal(runNative(native, script), 0, `the native run of ${script}`);
-  const page = await openPage(browser, errors);
-  assert.equal(await playScript(page, server.url, script), 0, `the page's run of ${script}`);
+  const page = await openPage(setup.browser, errors);
+  assert.equal(await playScript(page, setup.server.url, script), 0,
+    `the page's run of ${script}`);
   return { native, page };
 }
 
@@ -83,7 +71,7 @@ test('SCORES.DAT is kept in the browser in its 30-line format and survives a rel
     const reloaded = scratchFolder('reloaded');
     fs.copyFileSync(path.join(native.folder, 'SCORES.DAT'), path.join(reloaded.folder, 'SCORES.DAT'));
     assert.equal(runNative(reloaded, 'records.keys'), 0);
-    assert.equal(await playScript(page, server.url, 'records.keys'), 0);
+    assert.equal(await playScript(page, setup.server.url, 'records.keys'), 0);
     const shown = await keptPicture(page, 'records_at_start.png');
     assert.ok(shown && shown.equals(pngPixels(path.join(reloaded.folder, 'records_at_start.png'))),
       'the table after the reload shows the stored record');
@@ -95,10 +83,10 @@ test('SCORES.DAT is kept in the browser in its 30-line format and survives a rel
 });
 
 test('the page loads and plays with no console error, and shows its first picture', async () => {
-  const page = await openPage(browser, errors);
+  const page = await openPage(setup.browser, errors);
   try {
     await page.evaluateOnNewDocument(() => localStorage.clear());
-    await page.goto(server.url, { waitUntil: 'load' });
+    await page.goto(setup.server.url, { waitUntil: 'load' });
     await page.waitForFunction(() => window.hoplark.firstPictureAt !== null, { timeout: 10000 });
     await page.keyboard.press('Space'); // the first key starts the sound, too
     await sleep(500);
@@ -127,11 +115,11 @@ async function shownAndDrawn(page) {
 }
 
 test('the canvas shows the picture at 4:3, every pixel the same size and sharp', async () => {
-  const page = await openPage(browser, errors);
+  const page = await openPage(setup.browser, errors);
   try {
     for (const { query, across, down } of [{ query: '', across: 4, down: 3 },
       { query: '?aspect=square', across: 8, down: 5 }]) {
-      await playScript(page, server.url + query, 'title_and_level.keys');
+      await playScript(page, setup.server.url + query, 'title_and_level.keys');
       const { box, shot, drawn } = await shownAndDrawn(page);
       assert.ok(Math.abs(box.width * down - box.height * across) <= across, `${across}:${down}`);
       assert.ok(box.width >= 640, 'as large as the page allows');
@@ -228,10 +216,10 @@ test('the game\'s messages reach the page\'s console and stay on its status line
 });
 
 test('F12 downloads the picture as a 320x200 PNG of what the game drew', async () => {
-  const page = await openPage(browser, errors);
+  const page = await openPage(setup.browser, errors);
   const downloads = scratchFolder('picture');
   try {
-    await playScript(page, server.url, 'title_and_level.keys');
+    await playScript(page, setup.server.url, 'title_and_level.keys');
     const session = await page.createCDPSession();
     await session.send('Browser.setDownloadBehavior',
       { behavior: 'allow', downloadPath: downloads.folder });

@@ -5,6 +5,7 @@ import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { after, before } from 'node:test';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
 export const root = path.resolve(here, '../..');
@@ -55,6 +56,24 @@ export async function launchBrowser(scratch) {
     // be named: the page here is our own.
     args: ['--no-sandbox', '--no-first-run', '--mute-audio', '--enable-unsafe-swiftshader'],
   });
+}
+
+// One file's tests: a scratch folder, the static server and a browser of their own, each made
+// before the tests and ended after them. The session's `server` and `browser` are set once the
+// tests start.
+export function testSession(name) {
+  const session = { server: null, browser: null };
+  const scratch = scratchFolder(name);
+  before(async () => {
+    session.server = await startServer(scratch);
+    session.browser = await launchBrowser(scratch);
+  });
+  after(async () => {
+    if (session.browser) await session.browser.close();
+    if (session.server) session.server.stop();
+    scratch.remove();
+  });
+  return session;
 }
 
 // A page that records every console error and uncaught exception in `errors`.
@@ -139,4 +158,59 @@ export function wavSamples(file) {
     at += 8 + size + (size & 1);
   }
   throw new Error(`${file} has no data chunk`);
+}
+
+// Loads the page for a game of the player's own, without sound: the browser's storage cleared
+// and then given `storage`; `pad` puts a gamepad of the standard mapping in navigator.getGamepads
+// (window.testPad, whose buttons and axes the test sets) and says it is there. Model time runs
+// flat out until the test sets window.hoplarkTest.fast to false, then `speed` times real time.
+export async function openGame(page, url, { storage = {}, pad = false, speed = 1 } = {}) {
+  const hook = await page.evaluateOnNewDocument((items, withPad, times) => {
+    localStorage.clear();
+    for (const [key, value] of Object.entries(items)) localStorage.setItem(key, value);
+    window.hoplarkTest = { fast: true, speed: times, silent: true };
+    if (!withPad) return;
+    const buttons = Array.from({ length: 17 },
+      () => ({ pressed: false, touched: false, value: 0 }));
+    window.testPad = { id: 'test pad', index: 0, connected: true, mapping: 'standard', buttons,
+      axes: [0, 0, 0, 0], timestamp: 0 };
+    // As a browser shows a pad: listed, and said to be there, once the player has touched it.
+    let shown = false;
+    Object.defineProperty(navigator, 'getGamepads',
+      { value: () => (shown ? [window.testPad, null] : [null, null]) });
+    window.addEventListener('load', () => {
+      shown = true;
+      window.dispatchEvent(new Event('gamepadconnected'));
+    });
+  }, storage, pad, speed);
+  await page.goto(url, { waitUntil: 'load' });
+  await page.removeScriptToEvaluateOnNewDocument(hook.identifier);
+  await page.waitForFunction(() => window.hoplark.firstPictureAt !== null, { timeout: 10000 });
+}
+
+// The model's time in seconds when the game last yielded to the page.
+export const modelSeconds = (page) => page.evaluate(() => window.hoplark.modelMicros / 1e6);
+
+// Waits until the model's clock has passed `seconds`.
+export async function modelPasses(page, seconds) {
+  await page.waitForFunction((s) => window.hoplark.modelMicros / 1e6 >= s, { timeout: 20000 },
+    seconds);
+}
+
+// From the title into level 1 at speed 5 by the player's keys, a model second or more between
+// them; then model time keeps the pace of real time (times the page's speed).
+export async function intoLevel(page) {
+  for (const key of ['Space', 'x', '5', 'Enter']) {
+    await modelPasses(page, await modelSeconds(page) + 1);
+    await page.keyboard.press(key);
+  }
+  await modelPasses(page, await modelSeconds(page) + 5);
+  await page.evaluate(() => { window.hoplarkTest.fast = false; });
+}
+
+// The events of a recording the page made, as "WHEN WHAT" without the times: "6", "shift down".
+export async function recordedEvents(page) {
+  const recording = await page.evaluate(() => window.hoplark.recording());
+  return recording.split('\n').filter((line) => line.startsWith('@'))
+    .map((line) => line.replace(/^@\S+ /, ''));
 }

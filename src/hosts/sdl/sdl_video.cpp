@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "hosts/sdl/picture_label.h"
+#include "app/picture_label.h"
 #include "hosts/sdl/surface_picture.h"
 #include "hosts/sdl/x11_window.h"
 

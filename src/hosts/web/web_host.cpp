@@ -1,31 +1,25 @@
 #include "hosts/web/web_host.h"
 
-#include "app/fatal_message.h"
-
 #include <emscripten.h>
 
 #include <algorithm>
 #include <array>
 
-#include "hosts/web/web_keys.h"
+#include "app/fatal_message.h"
+#include "app/messages.h"
 #include "machine/machine_port.h"
 
-// The page's side of the host (web/page.js): Module.hoplarkPage.
-EM_JS(int, hoplark_next_frame, (),
-      { return Asyncify.handleSleep(function(wakeUp) { Module.hoplarkPage.nextFrame(wakeUp); }); });
+// The page's side of the host (web/page.js): Module.hoplarkPage. The frame is told the model's
+// time, which the page shows its tests.
+EM_JS(int, hoplark_next_frame, (double model_micros), {
+  return Asyncify.handleSleep(
+      function(wakeUp) { Module.hoplarkPage.nextFrame(wakeUp, model_micros); });
+});
 EM_JS(void, hoplark_play, (const std::int16_t* samples, int count),
       { Module.hoplarkPage.play(HEAP16.subarray(samples >> 1, (samples >> 1) + count)); });
 EM_JS(void, hoplark_keep_scores, (), { Module.hoplarkPage.keepScores(); });
-// The next key event the page took: its physical key into `code`, its character and its lock
-// and shift bits; 0 when none is waiting.
-EM_JS(int, hoplark_next_key, (char* code, int size, int* typed, int* state), {
-  const key = Module.hoplarkPage.nextKey();
-  if (!key) return 0;
-  stringToUTF8(key.code, code, size);
-  HEAP32[typed >> 2] = key.typed;
-  HEAP32[state >> 2] = key.state;
-  return 1;
-});
+EM_JS(void, hoplark_keep_recording, (const char* lines),
+      { Module.hoplarkPage.keepRecording(UTF8ToString(lines)); });
 EM_JS(void, hoplark_finished, (int status), { Module.hoplarkPage.finished(status); });
 EM_JS(void, hoplark_draw, (const std::uint32_t* rgba),
       { Module.hoplarkPage.draw(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4)); });
@@ -36,29 +30,43 @@ namespace {
 
 constexpr std::size_t kPixels = Screen::kWidth * Screen::kHeight;
 
+PlayerInputOptions inputOptions(WebHostOptions& options) {
+  PlayerInputOptions input;
+  input.bindings = KeyBindings(options.classicKeys);
+  input.script = std::move(options.script);
+  input.recorder = options.recording ? &*options.recording : nullptr;
+  input.say = [messages = options.messages](std::string_view line) { messages.say(line); };
+  return input;
+}
+
 }  // namespace
+
+void toPageOrder(std::span<std::uint32_t> pixels) {
+  // ImageData's bytes are red, green, blue, alpha: on this little-endian machine 0xAABBGGRR.
+  for (std::uint32_t& c : pixels) {
+    c = 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
+  }
+}
 
 void drawOnPage(const Screen& screen) {
   static std::array<std::uint32_t, kPixels> rgba;
   screen.renderRgb(rgba);
-  // ImageData's bytes are red, green, blue, alpha: on this little-endian machine 0xAABBGGRR.
-  for (std::uint32_t& c : rgba) {
-    c = 0xFF000000u | (c & 0xFFu) << 16 | (c & 0xFF00u) | (c >> 16 & 0xFFu);
-  }
+  toPageOrder(rgba);
   hoplark_draw(rgba.data());
 }
 
-WebHost::WebHost(WebHostOptions options) {
-  if (options.script) player_.emplace(std::move(*options.script));
+WebHost::WebHost(WebHostOptions options)
+    : options_(std::move(options)), input_(inputOptions(options_), *this) {
+  showBindings();
 }
 
 void WebHost::sync(MachinePort& machine, SyncPoint point) {
-  if (player_) player_->sync(machine, point);
+  input_.sync(machine, point);
   while (machine.now() >= grantedUntil_) yieldToPage(machine);
 }
 
 std::int64_t WebHost::deadline() const {
-  return std::min(grantedUntil_, player_ ? player_->deadline() : kNever);
+  return std::min(grantedUntil_, input_.deadline());
 }
 
 void WebHost::present(MachinePort& machine) {
@@ -75,6 +83,10 @@ void WebHost::handOver() {
     samples_.clear();
   }
   hoplark_keep_scores();
+  if (options_.recording && options_.recording->text().size() > recordingHanded_) {
+    hoplark_keep_recording(options_.recording->text().c_str() + recordingHanded_);
+    recordingHanded_ = options_.recording->text().size();
+  }
 }
 
 void WebHost::finish(int status) {
@@ -82,25 +94,17 @@ void WebHost::finish(int status) {
   hoplark_finished(status);
 }
 
-void WebHost::yieldToPage(MachinePort& machine) {
+int WebHost::nextFrame(const MachinePort& machine) {
   handOver();
-  const int granted = hoplark_next_frame();
-  // No debt: a model that ran past its grant (a poll's half millisecond) starts afresh from now.
-  grantedUntil_ = std::max(grantedUntil_, machine.now()) + granted;
-  takeKeys(machine);
+  return hoplark_next_frame(static_cast<double>(machine.now()));
 }
 
-void WebHost::takeKeys(MachinePort& machine) {
-  std::array<char, 32> code{};
-  int typed = 0, state = 0;
-  while (hoplark_next_key(code.data(), static_cast<int>(code.size()), &typed, &state)) {
-    const auto bits = static_cast<unsigned>(state);
-    const std::optional<PcKey> key = pcKeyForCode(code.data(), static_cast<char32_t>(typed), bits);
-    if (!key) continue;
-    // The player took over the keyboard: the script stops where it stands.
-    if (player_) player_->stop();
-    if (auto press = keyPressFor(*key, shiftStateForBits(bits))) machine.keyboard().press(*press);
-  }
+void WebHost::yieldToPage(MachinePort& machine) {
+  const int granted = nextFrame(machine);
+  // No debt: a model that ran past its grant (a poll's half millisecond) starts afresh from now.
+  grantedUntil_ = std::max(grantedUntil_, machine.now()) + granted;
+  takeEvents(machine);
+  if (input_.standingStill()) standStill(machine);
 }
 
 void WebHost::showFatal(MachinePort& machine, std::string_view message) {

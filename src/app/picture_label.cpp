@@ -1,4 +1,4 @@
-#include "hosts/sdl/picture_label.h"
+#include "app/picture_label.h"
 
 #include <algorithm>
 #include <vector>

@@ -1,7 +1,8 @@
 #pragma once
-// A message the window shows over the picture (such as "Paused", or the key help): white letters
-// of the game's 8x8 font on a black box with a white frame, centred, readable on any picture. It
-// is drawn into the window's own copy of the picture, never into the game's screen.
+// A message a host shows over the picture (such as "Paused", or the key help): white letters of
+// the game's 8x8 font on a black box with a white frame, centred, readable on any picture. It is
+// drawn into the host's own copy of the picture (the window's, the page's), never into the game's
+// screen.
 
 #include <cstdint>
 #include <span>
