@@ -199,12 +199,12 @@ test('SCORES.DAT downloads as it is kept, and only a record table uploads', asyn
 });
 
 test('the game\'s messages reach the page\'s console and stay on its status line', async () => {
-  const page = await openPage(browser, errors);
+  const page = await openPage(setup.browser, errors);
   const warnings = [];
   page.on('console', (m) => { if (m.type() === 'warn') warnings.push(m.text()); });
   try {
     const damaged = { '/hoplark/SCORES.DAT': 'WEB\r\nlots\r\n' };
-    assert.equal(await playScript(page, server.url, 'records.keys', { files: damaged }), 0);
+    assert.equal(await playScript(page, setup.server.url, 'records.keys', { files: damaged }), 0);
     const said = 'hoplark: SCORES.DAT: 15 of the 15 entries could not be read and count as blank';
     assert.deepEqual(warnings.filter((w) => w.startsWith('hoplark: ')), [said], 'said once');
     const status = await page.$eval('#message', (m) => m.textContent);
