@@ -15,7 +15,7 @@ if [[ $# -gt 1 || ! "$seconds" =~ ^[0-9]+$ || "$seconds" -eq 0 ]]; then
 fi
 
 build=build/fuzz
-targets=(score_file music_macro key_script input_items)
+targets=(score_file music_macro key_script input_items settings_file)
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= -DHOPLARK_FUZZ=ON \
   -DHOPLARK_TESTS=OFF -DHOPLARK_BENCH=OFF -DHOPLARK_SDL=OFF -DHOPLARK_WERROR=ON >/dev/null

@@ -138,7 +138,7 @@ int runInWindow(Run& run, KeyScript script, const SettingsFile& file) {
   if (!host) return kExitFatal;
   const WindowShape atStart = shapeOf(host->windowState());
   const int status = play(*host, run, out);
-  file.save(settingsToKeep(file.settings(), atStart, shapeOf(host->windowState())));
+  file.save(atStart, shapeOf(host->windowState()));
   return status;
 }
 

@@ -171,10 +171,15 @@ struct Line {
   std::string fault;                    // Fault
 };
 
+// A blank line or a comment, in every section.
+bool isComment(std::string_view body) {
+  return body.empty() || body[0] == '#' || body[0] == ';';
+}
+
 Line classify(std::string_view text) {
   Line line;
   const std::string_view body = trimmed(text);
-  if (body.empty() || body[0] == '#' || body[0] == ';') return line;
+  if (isComment(body)) return line;
   if (isSection(body)) return line;
   const std::size_t equals = body.find('=');
   const std::string_view name = trimmed(body.substr(0, equals));
@@ -191,9 +196,11 @@ Line classify(std::string_view text) {
   return line;
 }
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 // The lines of a text, their line ends (LF or CR LF) and a leading byte-order mark left out.
 std::vector<std::string_view> splitLines(std::string_view text) {
-  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::vector<std::string_view> lines;
   while (!text.empty()) {
     const std::size_t end = text.find('\n');
@@ -229,6 +236,31 @@ std::optional<std::string> notSettings(std::string_view text,
   return std::nullopt;
 }
 
+// How a file writes itself, kept by a rewrite: a byte-order mark, and CR LF line ends when its
+// first line ends so.
+struct TextStyle {
+  bool byteOrderMark = false;
+  bool crlf = false;
+};
+
+TextStyle styleOf(std::string_view text) {
+  const std::size_t end = text.find('\n');
+  return {text.starts_with(kByteOrderMark),
+          end != std::string_view::npos && end > 0 && text[end - 1] == '\r'};
+}
+
+// The text, written with LF line ends, in the style.
+std::string styled(const std::string& text, TextStyle style) {
+  std::string out(style.byteOrderMark ? kByteOrderMark : "");
+  if (!style.crlf) return out + text;
+  out.reserve(out.size() + text.size() + text.size() / 8);
+  for (const char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
 std::string freshText(const Settings& settings) {
   std::string text =
       "# Hoplark's settings, rewritten when a game in a window ends; it keeps the window's size\n"
@@ -259,7 +291,8 @@ SettingsRead parseSettings(std::string_view text) {
     const std::string_view body = trimmed(lines[i]);
     if (isSection(body)) inKeys = isKeysSection(body);
     const std::size_t equals = body.find('=');
-    if (inKeys && line.kind != Line::Kind::Fault && equals != std::string_view::npos) {
+    if (inKeys && line.kind != Line::Kind::Fault && !isComment(body) &&
+        equals != std::string_view::npos) {
       if (auto fault = readBinding(trimmed(body.substr(0, equals)),
                                    trimmed(body.substr(equals + 1)), read.settings.keyBindings)) {
         read.faults.push_back({number, std::move(*fault)});
@@ -275,7 +308,9 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
   std::vector<std::string_view> lines = previous.size() > kLargestSettingsFile
                                             ? std::vector<std::string_view>{}
                                             : splitLines(previous);
-  if (notSettings(previous, lines)) lines.clear();
+  const bool fromNothing = notSettings(previous, lines).has_value();
+  if (fromNothing) lines.clear();
+  const TextStyle style = fromNothing ? TextStyle{} : styleOf(previous);
   std::string text;
   std::optional<std::size_t> keysSection;
   std::array<bool, kKnown.size()> written{};
@@ -299,12 +334,14 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
     text += knownLine(*line.known, settings) + "\n";
     written[static_cast<std::size_t>(line.known - kKnown.data())] = true;
   }
-  if (text.find_first_not_of(" \t\n") == std::string::npos) return freshText(settings);
+  if (text.find_first_not_of(" \t\n") == std::string::npos) {
+    return styled(freshText(settings), style);
+  }
   std::string lacked;
   for (std::size_t i = 0; i < kKnown.size(); ++i) {
     if (!written[i]) lacked += knownLine(kKnown[i], settings) + "\n";
   }
-  return text.insert(keysSection.value_or(text.size()), lacked);
+  return styled(text.insert(keysSection.value_or(text.size()), lacked), style);
 }
 
 std::string faultMessage(const std::string& file, const std::vector<SettingsFault>& faults) {

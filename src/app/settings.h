@@ -13,7 +13,8 @@
 //   [keys]                (the player's keys for actions, after the settings above)
 //   walk_left = A, Left   (key names, "," between them; no names unbinds the action)
 //
-// Names and words are read in any case. Lines in [brackets], settings of other names and the
+// Names and words are read in any case. A line that starts with # or ; is a comment in every
+// section, [keys] too. Lines in [brackets], settings of other names and the
 // lines of [keys] are kept as they stand (the program never writes a binding); a line that is
 // none of these, or a value that cannot be read, is a fault whose setting keeps its default. A
 // file larger than kLargestSettingsFile or holding control bytes (binary) is no settings file at
@@ -67,8 +68,11 @@ SettingsRead parseSettings(std::string_view text);
 // comments, sections, other settings and order, writes the known settings where they stood and
 // adds the settings it lacked at the end, or before [keys] when the file has that section (so
 // that they stay outside it). A line it could not use stays commented out under a comment that
-// gives the reason; the lines of [keys] stay as they stand. A previous text that is no settings
-// file counts as none.
+// gives the reason (once: a line commented out is a comment like any other, so that a second
+// rewrite changes nothing); the lines of [keys] stay as they stand. A byte-order mark and CR LF
+// line ends (as the first line ends) are kept as the previous text had them. A previous text that
+// is no settings file counts as none. The text may come out larger than the reader takes: the
+// caller checks before writing it.
 std::string settingsText(const Settings& settings, std::string_view previous = {});
 
 // The one line that tells the player about a damaged file, naming the first fault; a file that
@@ -91,8 +95,9 @@ struct WindowShape {
   bool operator==(const WindowShape&) const = default;
 };
 
-// What the file keeps after a window run: what it held, with the window's size and its full
-// screen where the player changed them during the run. Options given for the run stay out.
+// What the file keeps after a window run: what it holds when the run ends (read again then, so
+// that the player's edits during the run stay), with the window's size and its full screen where
+// the player changed them during the run. Options given for the run stay out.
 Settings settingsToKeep(Settings fromFile, const WindowShape& atStart, const WindowShape& atEnd);
 
 }  // namespace hoplark

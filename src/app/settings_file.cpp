@@ -61,6 +61,33 @@ std::optional<fs::path> linkedFile(const fs::path& path) {
   return target;
 }
 
+// The file as it stands now.
+struct Reading {
+  std::optional<fs::path> path;  // the file, a link followed; none for a link to nothing
+  std::string text;
+  bool missing = false;
+  std::string failure;  // why it could not be read, when it is there and could not be
+  SettingsRead read;
+};
+
+Reading readSettings(const fs::path& named) {
+  Reading now;
+  now.path = linkedFile(named);
+  if (!now.path) return now;
+  now.failure = readFile(*now.path, now.text, now.missing);
+  if (now.missing) now.failure.clear();
+  if (now.failure.empty()) now.read = parseSettings(now.text);
+  return now;
+}
+
+// Why the file as it stands may not be written over, if it may not.
+std::optional<std::string> notToBeWritten(const Reading& now) {
+  if (!now.path) return "a link to nothing";
+  if (!now.failure.empty()) return now.failure;
+  if (!now.read.settingsFile) return now.read.faults.front().what;
+  return std::nullopt;
+}
+
 }  // namespace
 
 SettingsFile SettingsFile::open(const Messages& messages) {
@@ -72,39 +99,52 @@ SettingsFile SettingsFile::open(const Messages& messages) {
     messages.say("neither XDG_CONFIG_HOME nor HOME names a folder; the settings are not kept");
     return file;
   }
-  const std::optional<fs::path> path = linkedFile(*folder / kFileName);
-  if (!path) {
-    messages.say("the settings " + shownText((*folder / kFileName).string()) +
+  file.named_ = *folder / kFileName;
+  const Reading now = readSettings(*file.named_);
+  if (!now.path) {
+    messages.say("the settings " + shownText(file.named_->string()) +
                  " are a link to nothing; using the defaults, and the link is left as it is");
     file.readable_ = false;
     return file;
   }
-  file.path_ = *path;
-  bool missing = false;
-  const std::string failure = readFile(*file.path_, file.text_, missing);
-  if (missing) return file;
-  if (!failure.empty()) {
-    messages.say("cannot read the settings " + shownText(file.path_->string()) + ": " + failure +
+  if (!now.failure.empty()) {
+    messages.say("cannot read the settings " + shownText(now.path->string()) + ": " + now.failure +
                  "; using the defaults, and the file is left as it is");
     file.readable_ = false;
     return file;
   }
-  SettingsRead read = parseSettings(file.text_);
-  if (!read.faults.empty()) {
-    messages.say(faultMessage(shownText(file.path_->string()), read.faults));
+  if (!now.read.faults.empty()) {
+    messages.say(faultMessage(shownText(now.path->string()), now.read.faults));
   }
   // What is no settings file is never written over.
-  file.readable_ = read.settingsFile;
-  file.settings_ = read.settings;
+  file.readable_ = now.read.settingsFile;
+  file.settings_ = now.read.settings;
   return file;
 }
 
-void SettingsFile::save(const Settings& settings) const {
-  if (!path_ || !readable_) return;
-  const std::string text = settingsText(settings, text_);
-  if (text == text_) return;
-  if (const std::string failure = replaceFile(*path_, text); !failure.empty()) {
-    messages_.say("cannot save the settings " + shownText(path_->string()) + ": " + failure);
+void SettingsFile::save(const WindowShape& atStart, const WindowShape& atEnd) const {
+  if (!named_) return;
+  const Reading now = readSettings(*named_);
+  const std::string shown = shownText(now.path.value_or(*named_).string());
+  if (const std::optional<std::string> why = notToBeWritten(now)) {
+    // A file that was no settings file at the start was said to be left alone then.
+    if (readable_) {
+      messages_.say("cannot save the settings " + shown + ": " + *why +
+                    "; the file is left as it is");
+    }
+    return;
+  }
+  const std::string text =
+      settingsText(settingsToKeep(now.read.settings, atStart, atEnd), now.text);
+  if (text == now.text) return;
+  if (const SettingsRead back = parseSettings(text); !back.settingsFile) {
+    messages_.say("cannot save the settings " + shown +
+                  ": the rewritten file would not read back (" + back.faults.front().what +
+                  "); the file is left as it is");
+    return;
+  }
+  if (const std::string failure = replaceFile(*now.path, text); !failure.empty()) {
+    messages_.say("cannot save the settings " + shown + ": " + failure);
   }
 }
 

@@ -18,18 +18,21 @@ class SettingsFile {
   // said to `messages`.
   static SettingsFile open(const Messages& messages);
 
+  // The settings as the file held them when the run started.
   const Settings& settings() const { return settings_; }
 
-  // Writes the settings, keeping the rest of the file (a new file beside it renamed over it, the
-  // folder made when missing). Nothing is written when the text would not change, and a file that
-  // could not be read as settings (unreadable, no regular file, too large, binary, a link to
-  // nothing) is left alone.
-  void save(const Settings& settings) const;
+  // At the end of a window run: reads the file again, so that what the player edited in it
+  // during the run stays, puts the window's size and full screen in where the player changed
+  // them (settingsToKeep), and writes it, keeping the rest of the file (a new file beside it
+  // renamed over it, the folder made when missing). Nothing is written when the text would not
+  // change; a file that could not be read as settings (unreadable, no regular file, too large,
+  // binary, a link to nothing) is left alone, and so is one whose rewrite the reader would
+  // refuse (grown past kLargestSettingsFile), which is said.
+  void save(const WindowShape& atStart, const WindowShape& atEnd) const;
 
  private:
-  std::optional<std::filesystem::path> path_;
-  std::string text_;      // what the file held
-  bool readable_ = true;  // read as a settings file, or missing: it may be written
+  std::optional<std::filesystem::path> named_;  // hoplark.ini in the folder, links unfollowed
+  bool readable_ = true;                        // read as a settings file at the start, or missing
   Settings settings_;
   Messages messages_;
 };

@@ -38,6 +38,8 @@ TEST(KeysText, ReadsTheLinesOfKeysWithTheSettingsFilesWords) {
             (std::vector<KeyOverride>{{Quit, {KeyChord{"F10"}}}}))
       << "a section pasted from hoplark.ini reads the same";
   EXPECT_TRUE(readKeysText("").bindings.empty());
+  const KeysRead commented = readKeysText("# jump_up = Space\n  ; leave = Q\n");
+  EXPECT_TRUE(commented.bindings.empty() && commented.faults.empty()) << "a comment binds nothing";
   EXPECT_EQ(readKeysText(std::string(kLargestSettingsFile + 1, 'a')).faults.front().line, 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -79,6 +80,13 @@ TEST(Settings, ReadsGoodFiles) {
              {KeyAction::JumpUp, {}},
              {KeyAction::Quit, {{"keypad 0"}, {"keypad ."}}},
          };
+       }},
+      {"comments in [keys], the program's own among them, bind nothing and are no faults",
+       "[keys]\n# jump_up = Space\n  ; pause = P\n"
+       "# hoplark could not use the next line: \"rubbish\" is not a setting (NAME = VALUE)\n"
+       "# rubbish\nleave = Q\n",
+       [](Settings& s) {
+         s.keyBindings = {{KeyAction::Quit, {{"Q"}}}};
        }},
       {"CR LF line ends and a byte-order mark", "\xEF\xBB\xBFvolume = 9\r\naspect = no\r\n",
        [](Settings& s) {
@@ -204,11 +212,15 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
     std::string previous;
     std::string expected;
   } cases[] = {
-      {"values change in place; comments, sections, other settings and order stay",
+      {"values change in place; comments, sections, other settings, order and CR LF stay",
        "# mine\r\n[hoplark]\r\nvolume = 5\r\ncolour = red\r\n\r\nWINDOW=auto\r\n",
-       "# mine\n[hoplark]\nvolume = 30\ncolour = red\n\nwindow = 640x480\n"
-       "fullscreen = yes\naspect = yes\ninteger_scale = no\nkeys = modern\nspeaker_filter = "
-       "yes\nrenderer = auto\n"},
+       "# mine\r\n[hoplark]\r\nvolume = 30\r\ncolour = red\r\n\r\nwindow = 640x480\r\n"
+       "fullscreen = yes\r\naspect = yes\r\ninteger_scale = no\r\nkeys = modern\r\n"
+       "speaker_filter = yes\r\nrenderer = auto\r\n"},
+      {"a byte-order mark stays; the first line's end is the file's",
+       "\xEF\xBB\xBFvolume = 5\ncolour = red\r\n",
+       "\xEF\xBB\xBFvolume = 30\ncolour = red\nwindow = 640x480\nfullscreen = yes\naspect = yes\n"
+       "integer_scale = no\nkeys = modern\nspeaker_filter = yes\nrenderer = auto\n"},
       {"a line it cannot use stays, commented out under its reason",
        "volume = loud\nrubbish\nkeys = classic\n",
        "# hoplark could not use the next line: volume \"loud\" is not a whole number from 0 to "
@@ -223,6 +235,14 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
        "# garbage\n\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nvolume "
        "= 30\n"
        "keys = modern\nspeaker_filter = yes\nrenderer = auto\n"},
+      {"a line commented out with its reason is not commented again, in [keys] too",
+       "volume = 30\n# hoplark could not use the next line: \"x\" is not a setting (NAME = VALUE)\n"
+       "# x\n[keys]\n# hoplark could not use the next line: \"y\" is not a setting (NAME = "
+       "VALUE)\n# y\n",
+       "volume = 30\n# hoplark could not use the next line: \"x\" is not a setting (NAME = VALUE)\n"
+       "# x\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nkeys = "
+       "modern\nspeaker_filter = yes\nrenderer = auto\n[keys]\n# hoplark could not use the next "
+       "line: \"y\" is not a setting (NAME = VALUE)\n# y\n"},
       {"the player's keys stay as written, the settings lacked go before them",
        "volume = 5\n[keys]\nwalk_left = A\nleave = Bogus\nvolume = A\nrubbish\n",
        "volume = 30\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nkeys = "
@@ -244,6 +264,11 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(settingsText(settings, c.previous), c.expected);
     EXPECT_EQ(settingsText(settings, c.expected), c.expected) << "a second rewrite changes nothing";
+    const std::vector<SettingsFault> after = parseSettings(c.expected).faults;
+    EXPECT_LE(after.size(), parseSettings(c.previous).faults.size()) << "a rewrite adds no fault";
+    EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](const SettingsFault& f) {
+      return f.what.find("hoplark could not use") == std::string::npos;
+    })) << "the program's own comments are no faults";
   }
 }
 

@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/settings.h"
 #include "support/x_session.h"
 
 namespace hoplark {
@@ -93,6 +94,57 @@ TEST(SettingsFile, ADamagedFileIsSaidInOneLineAndMendedButHeadlessRunsLeaveIt) {
   const std::string mended = readFile(settingsFile(folder));
   EXPECT_TRUE(contains(mended, "volume = 100")) << mended;
   EXPECT_TRUE(contains(mended, "keys = classic")) << "the good value survives:\n" << mended;
+}
+
+TEST(SettingsFile, WhatThePlayerEditsDuringTheGameStaysWithTheWindowsChange) {
+  NEED_WINDOW(x);
+  const fs::path folder = testFolder();
+  fs::create_directories(settingsFile(folder).parent_path());
+  writeFile(settingsFile(folder), "volume = 100\n");
+  const std::string edit = "\xEF\xBB\xBF# mine\r\nvolume = 40\r\n[keys]\r\njump_up = Space\r\n";
+  const auto editAndResize = [&](const std::string& id) {
+    writeFile(settingsFile(folder), edit);
+    EXPECT_TRUE(x.xdotool({"windowsize", "--sync", id, "640", "400"}));
+  };
+  windowRun(x, {}, folder, editAndResize);
+  const std::string kept = readFile(settingsFile(folder));
+  EXPECT_TRUE(kept.starts_with("\xEF\xBB\xBF# mine\r\nvolume = 40\r\n")) << kept;
+  EXPECT_TRUE(contains(kept, "window = 640x400\r\n")) << kept;
+  EXPECT_TRUE(contains(kept, "\r\n[keys]\r\njump_up = Space\r\n")) << kept;
+}
+
+TEST(SettingsFile, ARewriteTheReaderWouldRefuseIsNotWrittenButSaid) {
+  NEED_WINDOW(x);
+  std::string nearTheLimit;
+  while (nearTheLimit.size() < 65'506 - 20) nearTheLimit += "# a long comment of the player's\n";
+  nearTheLimit += std::string(65'506 - nearTheLimit.size() - 1, '#') + "\n";
+  std::string unusable;
+  while (unusable.size() < 40'000) unusable += "not a setting\n";
+  const struct {
+    const char* name;
+    std::string text;
+    std::size_t said;  // lines on standard error
+  } cases[] = {
+      {"a good file that the settings it lacks would take past the limit", nearTheLimit, 1},
+      {"lines it cannot use, which their reasons would take past the limit", unusable, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_LE(c.text.size(), kLargestSettingsFile);
+    const fs::path folder = testFolder(std::to_string(c.said));
+    fs::create_directories(settingsFile(folder).parent_path());
+    writeFile(settingsFile(folder), c.text);
+    Process game = x.start({"--mute"}, folder);
+    const std::optional<unsigned long> window = x.findWindow(game);
+    ASSERT_TRUE(window.has_value()) << game.err();
+    x.closeWindow(*window);
+    ASSERT_EQ(game.wait(), 0) << game.err();
+    EXPECT_EQ(readFile(settingsFile(folder)), c.text) << "left as it was";
+    const std::string said = game.err();
+    EXPECT_EQ(static_cast<std::size_t>(std::count(said.begin(), said.end(), '\n')), c.said) << said;
+    EXPECT_TRUE(contains(said, "cannot save the settings")) << said;
+    EXPECT_TRUE(contains(said, "larger than 65536 bytes")) << said;
+  }
 }
 
 }  // namespace
