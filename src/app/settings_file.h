@@ -19,6 +19,9 @@ class SettingsFile {
   static SettingsFile open(const Messages& messages);
 
   const Settings& settings() const { return settings_; }
+  // The file read and written, a link followed; none when no folder is named for it or it is
+  // a link to nothing.
+  const std::optional<std::filesystem::path>& path() const { return path_; }
 
   // Writes the settings, keeping the rest of the file (a new file beside it renamed over it, the
   // folder made when missing). Nothing is written when the text would not change, and a file that
