@@ -25,6 +25,7 @@
 #include "game/core/game_state.h"
 #include "game/flow/level_data.h"
 #include "game/flow/sequence.h"
+#include "game/score/score_file.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
 #include "machine/machine.h"
@@ -168,6 +169,15 @@ RunInputs inputsOf(const Options& options, const KeyScript& script, const Messag
   return in;
 }
 
+// The records and the settings the run keeps, which no output of the run may replace.
+KeptFiles keptFiles(const Run& run, const std::optional<SettingsFile>& file) {
+  KeptFiles kept;
+  kept.records = run.config.machine.folder / kScoreFileName;
+  if (file) kept.settings = file->path();
+  return kept;
+}
+
+// Checks the outputs, then plays; the exit status.
 int run(const Options& options, const Messages& messages) {
   KeyScript script;
   if (!options.input.empty()) script = loadKeyScript(options.input);
@@ -178,6 +188,11 @@ int run(const Options& options, const Messages& messages) {
     in.settings = file->settings();
   }
   Run run{options, runConfig(in), messages};
+  if (const std::optional<std::string> problem =
+          outputPathsProblem(options, keptFiles(run, file), script)) {
+    messages.say(*problem);
+    return kExitUsage;
+  }
   if (!recordsFolderReady(run)) return kExitFatal;
   return options.headless ? runHeadless(run, std::move(script))
                           : runInWindow(run, std::move(script), *file);
@@ -205,10 +220,6 @@ int main(int argc, char** argv) {
   if (options.version) {
     std::cout << versionText() << "\n";
     return kExitEnded;
-  }
-  if (const std::optional<std::string> problem = outputPathsProblem(options)) {
-    messages.say(*problem);
-    return kExitUsage;
   }
   try {
     return run(options, messages);

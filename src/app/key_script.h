@@ -10,6 +10,8 @@
 //         screenshot FILE.png, text FILE, quit; and in recorded scripts the header lines
 //         `seed N`, `start HH:MM:SS.cc`, `keys classic|modern` (the key layout played with) and,
 //         for a practice game, `level N`.
+// A script's dumps come from whoever wrote it: the program lets them make only new files in the
+// current folder (app/output_paths.h).
 
 #include <cstddef>
 #include <cstdint>

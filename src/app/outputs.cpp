@@ -43,11 +43,13 @@ bool openOutputs(const Options& options, Outputs& out, const Messages& messages)
 bool writeDumps(const Options& options, MachinePort& machine, Outputs& out,
                 const Messages& messages) {
   bool ok = true;
-  if (!options.screenshot.empty() && !writeScreenshot(machine.screen(), options.screenshot)) {
-    ok = failed(messages, "write", "screenshot", options.screenshot);
+  std::string failure;
+  if (!options.screenshot.empty() &&
+      !writeScreenshot(machine.screen(), options.screenshot, &failure)) {
+    ok = failed(messages, "write", "screenshot", options.screenshot, failure);
   }
-  if (!options.text.empty() && !writeTextDump(machine.screen(), options.text)) {
-    ok = failed(messages, "write", "text dump", options.text);
+  if (!options.text.empty() && !writeTextDump(machine.screen(), options.text, &failure)) {
+    ok = failed(messages, "write", "text dump", options.text, failure);
   }
   if (out.wavOpen && !out.wav.close()) {
     ok = failed(messages, "write", "sound file", options.wav, out.wav.failure());

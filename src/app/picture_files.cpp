@@ -16,11 +16,30 @@ Image shownPicture(const Screen& screen) {
   return image;
 }
 
+namespace {
+
+// False, with the reason given to the caller that asked for it.
+bool failed(std::string* failure, const std::string& reason) {
+  if (failure) *failure = reason;
+  return false;
+}
+
+// Commits the file written; false with the reason when it, or the writing before, failed.
+bool finish(FileReplacement& output, bool written, std::string* failure) {
+  if (!written) {
+    output.abandon();
+    return failed(failure, "the file could not be written in full");
+  }
+  return output.commit() || failed(failure, output.failure());
+}
+
+}  // namespace
+
 // 8-bit RGB, replacing the file whole: a failure leaves what stood there as it was.
-bool writePng(const std::filesystem::path& path, const Image& image) {
+bool writePng(const std::filesystem::path& path, const Image& image, std::string* failure) {
   if (image.width <= 0 || image.height <= 0 ||
       image.rgb.size() != static_cast<std::size_t>(image.width) * image.height) {
-    return false;
+    return failed(failure, "not a picture");
   }
   std::vector<png_byte> bytes;
   bytes.reserve(image.rgb.size() * 3);
@@ -30,7 +49,7 @@ bool writePng(const std::filesystem::path& path, const Image& image) {
     bytes.push_back(static_cast<png_byte>(c));
   }
   FileReplacement output;
-  if (!output.open(path)) return false;
+  if (!output.open(path)) return failed(failure, output.failure());
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
   png.width = static_cast<png_uint_32>(image.width);
@@ -39,7 +58,7 @@ bool writePng(const std::filesystem::path& path, const Image& image) {
   const bool written =
       png_image_write_to_stdio(&png, output.file(), 0, bytes.data(), 0, nullptr) != 0;
   png_image_free(&png);
-  return written && output.commit();
+  return finish(output, written, failure);
 }
 
 // Any PNG libpng reads, converted to 8-bit RGB; an alpha channel is dropped. Pictures of more
@@ -69,15 +88,17 @@ std::optional<Image> readPng(const std::filesystem::path& path) {
   return image;
 }
 
-bool writeScreenshot(const Screen& screen, const std::filesystem::path& path) {
-  return writePng(path, shownPicture(screen));
+bool writeScreenshot(const Screen& screen, const std::filesystem::path& path,
+                     std::string* failure) {
+  return writePng(path, shownPicture(screen), failure);
 }
 
-bool writeTextDump(const Screen& screen, const std::filesystem::path& path) {
+bool writeTextDump(const Screen& screen, const std::filesystem::path& path, std::string* failure) {
   FileReplacement output;
-  if (!output.open(path)) return false;
+  if (!output.open(path)) return failed(failure, output.failure());
   const std::string text = screen.textDump();
-  return std::fwrite(text.data(), 1, text.size(), output.file()) == text.size() && output.commit();
+  return finish(output, std::fwrite(text.data(), 1, text.size(), output.file()) == text.size(),
+                failure);
 }
 
 }  // namespace hoplark

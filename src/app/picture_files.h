@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "machine/screen.h"
@@ -19,13 +20,17 @@ struct Image {
 
 // The picture as shown (palette and display start applied), 320x200.
 Image shownPicture(const Screen& screen);
-bool writePng(const std::filesystem::path& path, const Image& image);
+// False when the file failed, with the reason in `failure` when one is given.
+bool writePng(const std::filesystem::path& path, const Image& image,
+              std::string* failure = nullptr);
 std::optional<Image> readPng(const std::filesystem::path& path);
 
-// The screenshot and the text dump of the screen as it stands; false when the file failed. Each
-// replaces its file whole (see FileReplacement): what stood there stays until the new file is
-// complete, and stays as it was when writing fails.
-bool writeScreenshot(const Screen& screen, const std::filesystem::path& path);
-bool writeTextDump(const Screen& screen, const std::filesystem::path& path);
+// The screenshot and the text dump of the screen as it stands; false when the file failed, with
+// the reason in `failure` when one is given. Each replaces its file whole (see FileReplacement):
+// what stood there stays until the new file is complete, and stays as it was when writing fails.
+bool writeScreenshot(const Screen& screen, const std::filesystem::path& path,
+                     std::string* failure = nullptr);
+bool writeTextDump(const Screen& screen, const std::filesystem::path& path,
+                   std::string* failure = nullptr);
 
 }  // namespace hoplark

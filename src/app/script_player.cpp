@@ -1,6 +1,7 @@
 #include "app/script_player.h"
 
 #include <cmath>
+#include <string>
 
 #include "app/message_text.h"
 #include "app/picture_files.h"
@@ -83,13 +84,13 @@ void ScriptPlayer::apply(MachinePort& machine, const ScriptEvent& event) {
       break;
     }
     case ScriptEvent::Kind::Screenshot:
-      if (!writeScreenshot(machine.screen(), event.path)) {
-        machine.report("cannot write the screenshot " + shownText(event.path));
+      if (std::string failure; !writeScreenshot(machine.screen(), event.path, &failure)) {
+        machine.report("cannot write the screenshot " + shownText(event.path) + ": " + failure);
       }
       break;
     case ScriptEvent::Kind::Text:
-      if (!writeTextDump(machine.screen(), event.path)) {
-        machine.report("cannot write the text dump " + shownText(event.path));
+      if (std::string failure; !writeTextDump(machine.screen(), event.path, &failure)) {
+        machine.report("cannot write the text dump " + shownText(event.path) + ": " + failure);
       }
       break;
     case ScriptEvent::Kind::Quit:

@@ -23,7 +23,8 @@
 namespace hoplark {
 
 // The file a replacement of `path` writes: the path itself, or the regular file a link leads
-// to. `failure` says why it cannot be replaced; `exists` whether a file stands there now.
+// to. `failure` says why it cannot be replaced, also when its folder is missing or its name too
+// long to take the temporary name beside it; `exists` whether a file stands there now.
 struct ReplaceTarget {
   std::filesystem::path path;
   std::string failure;

@@ -104,6 +104,16 @@ TEST_F(DumpsTest, FailuresAreReported) {
   EXPECT_FALSE(writeTextDump(screen, folder_ / "missing" / "a.txt"));
 }
 
+TEST_F(DumpsTest, AFailedDumpSaysWhy) {
+  const Screen screen;
+  std::string failure;
+  EXPECT_FALSE(writeTextDump(screen, folder_ / "missing" / "a.txt", &failure));
+  EXPECT_EQ(failure, "its folder: No such file or directory");
+  std::filesystem::create_directory(folder_ / "d");
+  EXPECT_FALSE(writeScreenshot(screen, folder_ / "d", &failure));
+  EXPECT_EQ(failure, "Is a directory");
+}
+
 TEST_F(DumpsTest, ScreenshotAndTextDumpFiles) {
   const auto screen = busyScreen();
   ASSERT_TRUE(writeScreenshot(*screen, folder_ / "shot.png"));

@@ -128,6 +128,75 @@ TEST(FileSafety, HeadlessRunsRefuseWhatCannotBeKeptAndLeaveItAsItIs) {
        3,
        "SCORES.DAT: 15 of the 15 entries could not be read",
        {}},
+      {"a text dump over the records",
+       [](const fs::path& f) { writeFile(f / "SCORES.DAT", "old"); },
+       {"--text", "SCORES.DAT"},
+       2,
+       "hoplark: --text SCORES.DAT would replace the records SCORES.DAT: give it a file of its "
+       "own\n",
+       {}},
+      {"a sound file over the records kept in the data folder",
+       [](const fs::path& f) {
+         fs::create_directories(f / "data" / "hoplark");
+         writeFile(f / "data" / "hoplark" / "SCORES.DAT", "old");
+         fs::create_hard_link(f / "data" / "hoplark" / "SCORES.DAT", f / "s.wav");
+       },
+       {"--user-data", "--wav", "s.wav"},
+       2,
+       "hoplark: --wav s.wav would replace the records ",
+       {}},
+      {"a key script's dumps in the home folder and the folder above",
+       [](const fs::path& f) {
+         writeFile(f / ".bashrc", "mine");
+         writeFile(f / "go.keys",
+                   "@1 text " + (f / ".bashrc").string() + "\n@2 screenshot ../victim.txt\n");
+       },
+       {"--input", "go.keys"},
+       2,
+       "/.bashrc: a key script writes only new files in the current folder, named without a "
+       "folder",
+       {}},
+      {"a key script's dump over the records",
+       [](const fs::path& f) {
+         writeFile(f / "SCORES.DAT", "old");
+         writeFile(f / "go.keys", "idle Space\nidle text SCORES.DAT\n");
+       },
+       {"--input", "go.keys"},
+       2,
+       "hoplark: go.keys:2: text SCORES.DAT: a file stands there already, and a key script "
+       "writes only new files of its own",
+       {}},
+      {"a key script's dump over itself",
+       [](const fs::path& f) { writeFile(f / "go.keys", "@1 screenshot go.keys\n"); },
+       {"--input", "go.keys"},
+       2,
+       "hoplark: go.keys:1: screenshot go.keys: a file stands there already",
+       {}},
+      {"a key script's dump on the sound file",
+       [](const fs::path& f) { writeFile(f / "go.keys", "@1 text s.wav\n"); },
+       {"--input", "go.keys", "--wav", "s.wav"},
+       2,
+       "hoplark: --wav s.wav and go.keys:1: text s.wav are the same file",
+       {}},
+      {"a text dump into a missing folder, refused before the game",
+       [](const fs::path&) {},
+       {"--text", "nodir/x"},
+       2,
+       "hoplark: --text nodir/x: its folder: No such file or directory\n",
+       {}},
+      {"a screenshot into a missing folder, refused before the game",
+       [](const fs::path&) {},
+       {"--screenshot", "nodir/x"},
+       2,
+       "hoplark: --screenshot nodir/x: its folder: No such file or directory\n",
+       {}},
+      {"a sound file name that leaves no room for its temporary name",
+       [](const fs::path&) {},
+       {"--wav", std::string(240, 'w')},
+       2,
+       "...: a name longer than 233 bytes leaves no room for the temporary file written beside "
+       "it\n",
+       {}},
   };
   for (const HeadlessAttack& c : cases) {
     SCOPED_TRACE(c.name);
@@ -234,6 +303,42 @@ TEST(FileSafety, WindowRunsRewriteOnlyASettingsFileTheyRead) {
     };
     EXPECT_EQ(stateOf(settings), expected(before, settings));
     EXPECT_EQ(stateOf(elsewhere.path()), expected(elsewhereBefore, elsewhere.path()));
+  }
+}
+
+// A window run's outputs never replace the records or the settings file it reads, by path or
+// link; the run is refused before a window opens, so that none is needed.
+TEST(FileSafety, WindowRunsKeepTheRecordsAndTheSettingsFromEveryOutput) {
+  NEED_PROGRAM();
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string said;
+  } cases[] = {
+      {"a recording on the settings",
+       {"--record", "hoplark/hoplark.ini"},
+       "would replace the settings "},
+      {"a text dump through a link to the settings",
+       {"--text", "link"},
+       "hoplark: --text link would replace the settings "},
+      {"a recording over the records through a link",
+       {"--record", "rec.keys"},
+       "hoplark: --record rec.keys would replace the records SCORES.DAT: give it a file of its "
+       "own\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = testFolder("." + std::to_string(&c - cases));
+    fs::create_directories(folder / "hoplark");
+    writeFile(folder / "hoplark" / "hoplark.ini", "volume = 40\n");
+    fs::create_symlink("hoplark/hoplark.ini", folder / "link");
+    writeFile(folder / "SCORES.DAT", "old");
+    fs::create_symlink("SCORES.DAT", folder / "rec.keys");
+    const State before = stateOf(folder);
+    const Outcome o = runProgram(c.args, folder, false);
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_TRUE(contains(o.err, c.said)) << o.err;
+    EXPECT_EQ(stateOf(folder), before);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "game/score/score_file.h"
 #include "game/score/status_line.h"
 #include "machine/machine.h"
 
@@ -31,7 +32,7 @@ void startUp(Game& g) {
   g.s.keyLeft = "4";
   g.s.keyUp = "8";
   g.s.keyDown = "2";
-  g.s.scoreFileName = "SCORES.DAT";
+  g.s.scoreFileName = kScoreFileName;
   g.m.openScreen();
 }
 

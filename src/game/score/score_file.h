@@ -9,6 +9,9 @@
 
 namespace hoplark {
 
+// The records' file, in the folder the game keeps its files in (MachineConfig::folder).
+inline constexpr const char* kScoreFileName = "SCORES.DAT";
+
 inline constexpr std::string_view kBlankName = "------------";
 
 HighScoreTable blankTable();

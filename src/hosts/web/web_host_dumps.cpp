@@ -14,13 +14,14 @@ EM_JS(void, hoplark_keep_text, (const char* name, const char* text),
 
 namespace hoplark {
 
-bool writeScreenshot(const Screen& screen, const std::filesystem::path& path) {
+// The page keeps every dump: there is no failure to tell.
+bool writeScreenshot(const Screen& screen, const std::filesystem::path& path, std::string*) {
   drawOnPage(screen);
   hoplark_keep_picture(path.c_str());
   return true;
 }
 
-bool writeTextDump(const Screen& screen, const std::filesystem::path& path) {
+bool writeTextDump(const Screen& screen, const std::filesystem::path& path, std::string*) {
   hoplark_keep_text(path.c_str(), screen.textDump().c_str());
   return true;
 }

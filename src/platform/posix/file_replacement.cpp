@@ -5,10 +5,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 #include "platform/posix/ending_signals.h"
@@ -21,6 +23,11 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int kMostNameTries = 100;
+
+// A temporary name is ".NAME.hoplark-" and twice as many hex digits as it has random bytes.
+constexpr std::string_view kTemporaryMark = ".hoplark-";
+constexpr std::size_t kRandomBytes = 6;
+constexpr std::size_t kTemporaryNameExtra = 1 + kTemporaryMark.size() + 2 * kRandomBytes;
 
 std::string reason(int error) {
   return std::generic_category().message(error);
@@ -56,14 +63,36 @@ fs::perms newFileMode() {
 // A name beside the target that says whose it is and that nobody can guess; empty (errno set)
 // when the kernel gives no random bytes.
 fs::path freshTemporaryName(const fs::path& target) {
-  std::uint8_t bytes[6] = {};
+  std::uint8_t bytes[kRandomBytes] = {};
   if (::getentropy(bytes, sizeof bytes) != 0) return {};
   std::string suffix;
   for (std::uint8_t b : bytes) {
     suffix += "0123456789abcdef"[b >> 4];
     suffix += "0123456789abcdef"[b & 15];
   }
-  return folderOf(target) / ("." + target.filename().string() + ".hoplark-" + suffix);
+  return folderOf(target) /
+         ("." + target.filename().string() + std::string(kTemporaryMark) + suffix);
+}
+
+// Why no file can be made beside `target` under a temporary name: its folder is missing or no
+// folder, or the name and its path with the temporary name's additions are longer than the
+// system takes. Empty when one can be. Checked before a run, so that no dump fails after a game.
+std::string temporaryNameProblem(const fs::path& target) {
+  const fs::path folder = folderOf(target);
+  struct stat info {};
+  if (::stat(folder.c_str(), &info) != 0) return "its folder: " + reason(errno);
+  if (!S_ISDIR(info.st_mode)) return "its folder: " + reason(ENOTDIR);
+  const long mostName = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  const std::size_t longestName = mostName > 0 ? static_cast<std::size_t>(mostName) : NAME_MAX;
+  if (target.filename().string().size() + kTemporaryNameExtra > longestName) {
+    return "a name longer than " + std::to_string(longestName - kTemporaryNameExtra) +
+           " bytes leaves no room for the temporary file written beside it";
+  }
+  if (target.string().size() + kTemporaryNameExtra >= PATH_MAX) {
+    return "a path longer than " + std::to_string(PATH_MAX - 1 - kTemporaryNameExtra) +
+           " bytes leaves no room for the temporary file written beside it";
+  }
+  return {};
 }
 
 // Unnamed files are named at the end through /proc, or directly with the right privilege.
@@ -77,7 +106,7 @@ ReplaceTarget replaceTarget(const fs::path& path) {
   ReplaceTarget target{path, {}, false, fs::perms::none};
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) {
-    if (errno != ENOENT) target.failure = reason(errno);
+    target.failure = errno == ENOENT ? temporaryNameProblem(path) : reason(errno);
     return target;
   }
   if (S_ISLNK(info.st_mode)) {
@@ -96,6 +125,8 @@ ReplaceTarget replaceTarget(const fs::path& path) {
     target.failure = reason(EISDIR);
   } else if (!S_ISREG(info.st_mode)) {
     target.failure = "not a regular file";
+  } else {
+    target.failure = temporaryNameProblem(target.path);
   }
   target.exists = true;
   target.mode = static_cast<fs::perms>(info.st_mode & 07777);
