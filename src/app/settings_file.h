@@ -20,9 +20,9 @@ class SettingsFile {
 
   // The settings as the file held them when the run started.
   const Settings& settings() const { return settings_; }
-  // The file read and written, a link followed; none when no folder is named for it or it is
-  // a link to nothing.
-  const std::optional<std::filesystem::path>& path() const { return path_; }
+  // hoplark.ini in its folder, as named there (a link not followed: the outputs' identity test
+  // follows it); none when no folder is named for it.
+  const std::optional<std::filesystem::path>& path() const { return named_; }
 
   // At the end of a window run: reads the file again, so that what the player edited in it
   // during the run stays, puts the window's size and full screen in where the player changed
