@@ -30,6 +30,7 @@
 #include "hosts/sdl/sdl_host.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
+#include "platform/standard_streams.h"
 #include "platform/system_files.h"
 #include "platform/temporary_cleanup.h"
 
@@ -62,6 +63,17 @@ int play(Host& host, const Run& run, Outputs& out) {
   if (!openOutputs(run.options, out, run.messages)) return kExitUsage;
   MachinePort machine(host, run.config.machine);
   return playGame(machine, host, run, out);
+}
+
+// Writes what was asked for on standard output; a closed or failing one is said, not taken for
+// success.
+int printed(const std::string& text, const std::string& what, const ClosedStreams& closed,
+            const Messages& messages) {
+  std::cout << text << std::flush;
+  if (!closed.output && std::cout) return kExitEnded;
+  messages.say("cannot write " + what +
+               (closed.output ? ": standard output is closed" : " to standard output"));
+  return kExitFatal;
 }
 
 int usageError(const Messages& messages, const std::string& message) {
@@ -201,6 +213,8 @@ int run(const Options& options, const Messages& messages) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A closed standard error would be given to the first file opened, and the messages with it.
+  const ClosedStreams closed = openClosedStandardStreams();
   // Should the run be ended by a signal while a file is written under a temporary name, the name
   // goes with it.
   const TemporaryCleanup cleanup;
@@ -213,14 +227,8 @@ int main(int argc, char** argv) {
   } catch (const OptionsError& error) {
     return usageError(messages, error.what());
   }
-  if (options.help) {
-    std::cout << usageText(kLevelCount);
-    return kExitEnded;
-  }
-  if (options.version) {
-    std::cout << versionText() << "\n";
-    return kExitEnded;
-  }
+  if (options.help) return printed(usageText(kLevelCount), "the help", closed, messages);
+  if (options.version) return printed(versionText() + "\n", "the version", closed, messages);
   try {
     return run(options, messages);
   } catch (const KeyScriptError& error) {

@@ -5,11 +5,17 @@
 // end's log) and hands to whoever speaks. The game's messages come here too, through the
 // Machine's report channel (channel()).
 
+#include <cstddef>
 #include <functional>
 #include <string_view>
 #include <utility>
 
 namespace hoplark {
+
+// The longest message said whole: room for a few texts from outside, each cut at 200 characters
+// where it is quoted (message_text.h), and the words around them. A message quoting more, or
+// quoting text that was not shown so, is cut here.
+inline constexpr std::size_t kLongestMessage = 1000;
 
 // Where a message's whole line goes, "hoplark: " and all, without a line end.
 using MessageRoute = std::function<void(std::string_view line)>;
@@ -21,7 +27,9 @@ class Messages {
  public:
   explicit Messages(MessageRoute route = lineOnStderr) : route_(std::move(route)) {}
 
-  // Says one message: "hoplark: MESSAGE" down the route.
+  // Says one message: "hoplark: MESSAGE" down the route, the message shown as shownText shows
+  // text from outside (message_text.h): control bytes and what is not UTF-8 escaped, and cut at
+  // kLongestMessage characters.
   void say(std::string_view message) const;
 
   // The Machine's report channel (MachineConfig::report), fed into this sink.

@@ -11,6 +11,7 @@
 #include "app/ascii_case.h"
 #include "app/gamepad.h"
 #include "app/key_table.h"
+#include "app/message_text.h"
 #include "app/time_of_day.h"
 
 namespace hoplark {
@@ -19,7 +20,7 @@ namespace {
 
 [[noreturn]] void badValue(std::string_view name, const std::string& value,
                            std::string_view expected) {
-  throw OptionsError("--" + std::string(name) + ": \"" + value + "\" is not " +
+  throw OptionsError("--" + std::string(name) + ": \"" + shownText(value) + "\" is not " +
                      std::string(expected));
 }
 
@@ -232,16 +233,16 @@ const OptionRule* findShortOption(char letter) {
 std::pair<const OptionRule*, std::size_t> optionNamed(const std::string& arg) {
   if (arg.size() == 2 && arg[0] == '-' && arg[1] != '-') {
     const OptionRule* rule = findShortOption(arg[1]);
-    if (!rule) throw OptionsError("unknown option \"" + arg + "\"");
+    if (!rule) throw OptionsError("unknown option \"" + shownText(arg) + "\"");
     return {rule, std::string::npos};
   }
   if (!arg.starts_with("--") || arg.size() == 2) {
-    throw OptionsError("unexpected argument \"" + arg + "\"");
+    throw OptionsError("unexpected argument \"" + shownText(arg) + "\"");
   }
   const std::size_t equals = arg.find('=');
   const OptionRule* rule = findOption(
       std::string_view(arg).substr(2, equals == std::string::npos ? equals : equals - 2));
-  if (!rule) throw OptionsError("unknown option \"" + arg + "\"");
+  if (!rule) throw OptionsError("unknown option \"" + shownText(arg) + "\"");
   return {rule, equals};
 }
 
@@ -386,7 +387,7 @@ std::string manualWords(const OptionRule& rule, int levels) {
 
 void checkPracticeLevel(int level, int levels, std::string_view where) {
   if (level >= 1 && level <= levels) return;
-  throw OptionsError(std::string(where) + ": there is no level " + std::to_string(level) +
+  throw OptionsError(shownText(where) + ": there is no level " + std::to_string(level) +
                      "; the levels are 1 to " + std::to_string(levels));
 }
 

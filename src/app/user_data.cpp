@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "app/message_text.h"
+
 namespace hoplark {
 
 namespace {
@@ -14,6 +16,11 @@ namespace fs = std::filesystem;
 
 std::string reason(int error) {
   return std::generic_category().message(error);
+}
+
+// A folder's name in a message: it comes from the environment, so it is shown escaped.
+std::string shown(const fs::path& path) {
+  return shownText(path.string());
 }
 
 // Makes one folder with mode 0700 unless something stands there. 0, or the errno of the failure.
@@ -41,19 +48,20 @@ PreparedFolder prepareUserDataFolder(const fs::path& folder) {
   for (const fs::path& part : prepared.path) {
     partial /= part;
     if (const int error = makeFolder(partial); error != 0) {
-      prepared.error = "cannot make the folder " + partial.string() + ": " + reason(error);
+      prepared.error = "cannot make the folder " + shown(partial) + ": " + reason(error);
       return prepared;
     }
   }
   struct stat info {};
   if (::lstat(prepared.path.c_str(), &info) != 0) {
-    prepared.error = "cannot use the folder " + prepared.path.string() + ": " + reason(errno);
+    const int error = errno;
+    prepared.error = "cannot use the folder " + shown(prepared.path) + ": " + reason(error);
   } else if (S_ISLNK(info.st_mode)) {
-    prepared.error = prepared.path.string() + " is a link, not a folder; it is not followed";
+    prepared.error = shown(prepared.path) + " is a link, not a folder; it is not followed";
   } else if (!S_ISDIR(info.st_mode)) {
-    prepared.error = prepared.path.string() + " is not a folder";
+    prepared.error = shown(prepared.path) + " is not a folder";
   } else if (info.st_uid != ::geteuid()) {
-    prepared.error = prepared.path.string() + " belongs to another user";
+    prepared.error = shown(prepared.path) + " belongs to another user";
   }
   return prepared;
 }

@@ -50,15 +50,22 @@ std::int64_t Machine::frameTime(std::int64_t frame) {
   return roundInt64(static_cast<double>(frame) * 1e6 / kFrameHz);
 }
 
+// The first frame that begins after `time`: reckoned, then set right by the rounding of frame
+// times, so that a long wait costs no more than a short one.
+std::int64_t Machine::firstFrameAfter(std::int64_t time) {
+  auto frame = static_cast<std::int64_t>(static_cast<double>(time) * kFrameHz / 1e6);
+  while (frame > 0 && frameTime(frame - 1) > time) --frame;
+  while (frameTime(frame) <= time) ++frame;
+  return frame;
+}
+
 // --- Time -------------------------------------------------------------------------------------
 
 void Machine::reachHost(SyncPoint point) {
   if (now_ >= nextFrameTime_) {
     presentIfChanged();
-    while (nextFrameTime_ <= now_) {
-      ++frameIndex_;
-      nextFrameTime_ = frameTime(frameIndex_);
-    }
+    frameIndex_ = firstFrameAfter(now_);
+    nextFrameTime_ = frameTime(frameIndex_);
   }
   flushAudio();
   host_.sync(port_, point);

@@ -172,6 +172,9 @@ class Machine {
  private:
   friend class MachinePort;
 
+  // The first frame whose boundary lies after `time`.
+  static std::int64_t firstFrameAfter(std::int64_t time);
+
   struct Periodic {
     bool defined = false, enabled = false;
     std::int64_t period = 0, due = 0;

@@ -84,5 +84,14 @@ TEST(UserData, ALinkOrAFileInItsPlaceIsRefused) {
   EXPECT_TRUE(fs::is_empty(scratch / "elsewhere")) << "nothing made through the link";
 }
 
+// The folder's name comes from the environment: its error shows it escaped.
+TEST(UserData, TheFoldersNameIsShownEscaped) {
+  ScratchFolder scratch;
+  std::ofstream(scratch / "a\x1b[2Jb") << "x";
+  const PreparedFolder prepared = prepareUserDataFolder(scratch / "a\x1b[2Jb");
+  EXPECT_NE(prepared.error.find("a\\x1b[2Jb is not a folder"), std::string::npos) << prepared.error;
+  EXPECT_EQ(prepared.error.find('\x1b'), std::string::npos);
+}
+
 }  // namespace
 }  // namespace hoplark

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "support/x_session.h"
 
@@ -24,6 +26,31 @@ TEST(Messages, TheGamesReportReachesStandardErrorOnce) {
             "hoplark: the high scores cannot be read (SCORES.DAT: Is a directory); a blank table "
             "is shown\n");
   EXPECT_TRUE(fs::is_directory(folder / "SCORES.DAT"));
+}
+
+// An option's error quotes its value: escaped, and a long one cut at 200 characters, before the
+// usage text.
+TEST(Messages, AnOptionsErrorShowsItsValueEscapedAndCut) {
+  NEED_PROGRAM();
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    std::string shown;  // what the first line shows of the value
+  } cases[] = {
+      {"a screen-clearing --scale", {"--scale", "\x1b[2J"}, "\"\\x1b[2J\""},
+      {"a 5,000-byte --window",
+       {"--window", std::string(5000, 'w')},
+       "\"" + std::string(200, 'w') + "...\" is not"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome run = runProgram(c.args, testFolder(), false);
+    EXPECT_EQ(run.status, 2);
+    const std::string first = run.err.substr(0, run.err.find('\n'));
+    EXPECT_NE(first.find(c.shown), std::string::npos) << first;
+    EXPECT_LT(first.size(), 400u) << first;
+    EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
+  }
 }
 
 }  // namespace
