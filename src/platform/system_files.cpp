@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/file_replacement.h"
+#include "platform/folder_lock.h"
 #include "platform/regular_file.h"
 
 namespace hoplark {
@@ -35,6 +36,11 @@ class SystemFiles final : public FileSystem {
     if (file->open(path)) return file;
     failure = file->failure();
     return nullptr;
+  }
+
+  LockAttempt lockFolder(const fs::path& folder,
+                         std::chrono::milliseconds patience) const override {
+    return hoplark::lockFolder(folder, patience);
   }
 };
 
