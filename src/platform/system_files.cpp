@@ -31,6 +31,8 @@ class SystemFiles final : public FileSystem {
     // A file the player made read-only stays as it is; a writable one keeps its permissions.
     const ReplaceTarget target = replaceTarget(path);
     if (target.failure.empty() && target.exists) failure = writeRefusal(target.path);
+    // Nor is one that another user may have put in a shared folder, or linked there.
+    if (failure.empty()) failure = sharedFolderRefusal(path);
     if (!failure.empty()) return nullptr;
     auto file = std::make_unique<FileReplacement>();
     if (file->open(path)) return file;

@@ -119,9 +119,20 @@ struct LostRecord {
   int status;
   std::string said;
   bool byPermissions = false;  // a case that root, whom permissions do not stop, cannot make
+  bool byOwners = false;       // a case that only root, who may give files away, can make
 };
 
-// A new best that could not be kept ends the run with status 4, the reason said; one kept, 0.
+constexpr uid_t kNobody = 65534;
+
+// A folder anyone may write, as /tmp is, holding a table of another user's.
+void sharedFolderWithTheirTable(const fs::path& f) {
+  ::chmod(f.c_str(), 01777);
+  writeFile(f / "theirs", blankTable());
+  ::chown((f / "theirs").c_str(), kNobody, kNobody);
+}
+
+// A new best that could not be kept ends the run with status 4, the reason said, and the table
+// left as it was; one kept, 0.
 TEST(Records, ANewBestThatCannotBeKeptHasAnExitStatusOfItsOwn) {
   NEED_PROGRAM();
   const LostRecord cases[] = {
@@ -140,17 +151,39 @@ TEST(Records, ANewBestThatCannotBeKeptHasAnExitStatusOfItsOwn) {
          ::chmod(f.c_str(), 0555);
        },
        4, "hoplark: the new high score could not be saved (SCORES.DAT: Permission denied)\n", true},
+      {"SCORES.DAT another user's, in a folder anyone may write",
+       [](const fs::path& f) {
+         sharedFolderWithTheirTable(f);
+         fs::rename(f / "theirs", f / "SCORES.DAT");
+       },
+       4,
+       "hoplark: the new high score could not be saved (SCORES.DAT: owned by another user, in "
+       "a folder others may write)\n",
+       false, true},
+      {"SCORES.DAT a link to another user's file, in a folder anyone may write",
+       [](const fs::path& f) {
+         sharedFolderWithTheirTable(f);
+         fs::create_symlink("theirs", f / "SCORES.DAT");
+       },
+       4, "owned by another user, in a folder others may write", false, true},
   };
   for (const LostRecord& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.byPermissions && ::geteuid() == 0) continue;
+    if ((c.byPermissions && ::geteuid() == 0) || (c.byOwners && ::geteuid() != 0)) continue;
     const fs::path folder = testFolder("." + std::to_string(&c - cases));
     writeFile(folder / "Won.keys", kWins);
     c.setUp(folder);
+    const std::string table =
+        fs::exists(folder / "SCORES.DAT") && !fs::is_directory(folder / "SCORES.DAT")
+            ? readFile(folder / "SCORES.DAT")
+            : "";
     const Outcome o = runProgram({"--headless", "--input", "Won.keys"}, folder, false);
     ::chmod(folder.c_str(), 0700);
     EXPECT_EQ(o.status, c.status) << o.err;
     EXPECT_TRUE(contains(o.err, c.said)) << o.err;
+    if (c.status != 0 && !table.empty()) {
+      EXPECT_EQ(readFile(folder / "SCORES.DAT"), table) << "the table is left as it was";
+    }
   }
 }
 
