@@ -45,11 +45,16 @@ struct Run {
   const Messages& messages;
 };
 
-// Runs the game to its end; the status it ended with.
+// Runs the game to its end; the status it ended with. A record the game could not keep turns an
+// ending that was otherwise fine into a status of its own; a fatal error or a dump that could
+// not be written still says 1.
 int playGame(MachinePort& machine, Host& host, const Run& run, Outputs& out) {
   Game game{machine, {}};
   game.s.practiceLevel = run.config.practiceLevel;
   auto [status, fatalMessage] = playToEnd(game);
+  if (game.s.recordLost && (status == kExitEnded || status == kExitIdleLimit)) {
+    status = kExitRecordLost;
+  }
   host.ended();
   if (fatalMessage) run.messages.say(*fatalMessage);
   if (!writeDumps(run.options, machine, out, run.messages)) status = kExitFatal;

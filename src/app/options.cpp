@@ -172,7 +172,9 @@ constexpr OptionRule kOptions[] = {
     {"wav", 0, "FILE.wav", FilesAtTheEnd,
      "write the sound as heard (with the speaker filter if on) as a WAV file",
      "Writes the sound as the player hears it, 48 kHz mono: through the speaker filter when it "
-     "is on (see --speaker-filter).",
+     "is on (see --speaker-filter). The sound never leaves less than 1 MiB free on its disk, "
+     "room kept for the high scores: at that point it is dropped whole and the run ends with "
+     "exit status 1.",
      [](Options& o, const std::string& v) { o.wav = fileName("wav", v); }},
     {"level", 0, "N", PracticeAndRecords, "a practice game, no records written, from level N",
      "Plays a practice game: after the speed prompt the game starts on level {N} and goes on "
@@ -417,7 +419,7 @@ std::string usageText(int levels) {
   return "Usage: hoplark [options]\n" + optionsHelp(levels) + keysHelp() + std::string(kFiles) +
          "\nExit status: 0 the game ended or the window was closed; 1 a fatal error;\n"
          "2 a wrong option, key script or output file; 3 a headless run stopped at the idle "
-         "limit.\n";
+         "limit;\n4 a new high score could not be saved.\n";
 }
 
 std::string versionText() {

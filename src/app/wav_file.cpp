@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <optional>
 #include <system_error>
+
+#include "platform/free_space.h"
 
 namespace hoplark {
 
@@ -80,6 +83,7 @@ void WavWriter::append(std::span<const std::int16_t> samples) {
       bytes[2 * i] = static_cast<unsigned char>(v & 0xFF);
       bytes[2 * i + 1] = static_cast<unsigned char>(v >> 8);
     }
+    if (!roomFor(n * kBytesPerSample)) return dropForRoom();
     if (std::fwrite(bytes.data(), kBytesPerSample, n, file_) != n) {
       failed_ = true;
       failure_ = std::generic_category().message(errno);
@@ -88,6 +92,20 @@ void WavWriter::append(std::span<const std::int16_t> samples) {
     samples_ += static_cast<std::uint32_t>(n);
     done += n;
   }
+}
+
+// Whether `bytes` more leave the room kept free; a disk that cannot say is trusted.
+bool WavWriter::roomFor(std::size_t bytes) {
+  const std::optional<std::uint64_t> free = freeSpace(file_);
+  return !free || *free >= roomToLeave_ + bytes;
+}
+
+// The new file is given up at once, so that its space is free again for the records.
+void WavWriter::dropForRoom() {
+  failed_ = true;
+  failure_ = "the disk is nearly full; the sound is dropped to leave room for the high scores";
+  output_.abandon();
+  file_ = nullptr;
 }
 
 bool WavWriter::close() {

@@ -3,6 +3,7 @@
 // beside the one it replaces and takes its place whole at close (see FileReplacement), so that a
 // run that fails or is killed leaves what stood there as it was.
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -15,7 +16,12 @@ namespace hoplark {
 
 class WavWriter {
  public:
-  WavWriter() = default;
+  // The sound stops short of leaving less than this free on its disk, so that it never takes
+  // the room the table of records and the settings need: the records are written while the
+  // sound is still growing. Beyond it the file fails and its new part is dropped at once.
+  static constexpr std::uint64_t kRoomToLeave = 1 << 20;
+
+  explicit WavWriter(std::uint64_t roomToLeave = kRoomToLeave) : roomToLeave_(roomToLeave) {}
   ~WavWriter();
   WavWriter(const WavWriter&) = delete;
   WavWriter& operator=(const WavWriter&) = delete;
@@ -31,6 +37,10 @@ class WavWriter {
   FileReplacement output_;
   std::FILE* file_ = nullptr;
   std::string failure_;
+  bool roomFor(std::size_t bytes);
+  void dropForRoom();
+
+  std::uint64_t roomToLeave_;
   std::uint32_t samples_ = 0;
   bool failed_ = false;
 };

@@ -4,6 +4,7 @@
 // it carries none of an operating system's services and can live inside any program; the files
 // of the system the program runs on are src/platform's systemFiles().
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -32,6 +33,21 @@ class PendingFile {
   virtual const std::string& failure() const = 0;
 };
 
+// Held while a game reads, changes and writes the files of its folder, so that no other game
+// does the same in between; let go when it is destroyed.
+class FolderLock {
+ public:
+  virtual ~FolderLock() = default;
+};
+
+// What came of asking for a folder's lock: the lock, or why not. Busy says that another holds
+// it still (worth asking again); anything else will not come right by waiting.
+struct LockAttempt {
+  std::unique_ptr<FolderLock> lock;
+  bool busy = false;
+  std::string failure;
+};
+
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -46,6 +62,11 @@ class FileSystem {
   // Only a missing file, or a regular one the player may write, is replaced.
   virtual std::unique_ptr<PendingFile> openOutput(const std::filesystem::path& path,
                                                   std::string& failure) const = 0;
+  // The lock of a folder, shared by every program that asks for it there, waited for up to
+  // `patience`. The folder, not a file in it, is locked: its files are replaced by new ones,
+  // and a lock on a file would stay with the one replaced.
+  virtual LockAttempt lockFolder(const std::filesystem::path& folder,
+                                 std::chrono::milliseconds patience) const = 0;
 };
 
 }  // namespace hoplark

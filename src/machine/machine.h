@@ -5,6 +5,7 @@
 // operation that takes time on that PC takes model time here, counted in microseconds and
 // advanced only by the Machine; the host relates model time to the world.
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -127,6 +128,11 @@ class Machine {
   // --- Text files -------------------------------------------------------------------------
   bool fileExists(std::string_view name) const { return files_.exists(name); }
   bool openInput(std::string_view name) { return files_.openInput(name); }
+  // The lock of the folder of the game's files, held while a file is read, changed and written
+  // again, so that another game in the folder cannot do the same in between.
+  LockAttempt lockFolder(std::chrono::milliseconds patience) const {
+    return files_.lockFolder(patience);
+  }
   bool openOutput(std::string_view name,
                   TextFiles::Durability durability = TextFiles::Durability::Durable) {
     return files_.openOutput(name, durability);

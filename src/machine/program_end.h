@@ -8,10 +8,11 @@ namespace hoplark {
 
 // Exit statuses of the program.
 enum ExitStatus : int {
-  kExitEnded = 0,      // the game ended: any ending, a script's quit, the window closed
-  kExitFatal = 1,      // a service stopped the game with its message
-  kExitUsage = 2,      // a wrong option or key script
-  kExitIdleLimit = 3,  // a headless run that waited at a key wait past its idle limit
+  kExitEnded = 0,       // the game ended: any ending, a script's quit, the window closed
+  kExitFatal = 1,       // a service stopped the game with its message
+  kExitUsage = 2,       // a wrong option or key script
+  kExitIdleLimit = 3,   // a headless run that waited at a key wait past its idle limit
+  kExitRecordLost = 4,  // the game ended, but a new best could not be kept in the table
 };
 
 // Thrown by quitGame and by the hosts to end the program; caught in main only, so that files

@@ -78,6 +78,9 @@ class NoFiles final : public FileSystem {
     failure = kWhy;
     return nullptr;
   }
+  LockAttempt lockFolder(const std::filesystem::path&, std::chrono::milliseconds) const override {
+    return {nullptr, false, kWhy};
+  }
 };
 
 const FileSystem& noFiles() {
@@ -96,6 +99,10 @@ bool TextFiles::exists(std::string_view name) const {
 
 TextFiles::~TextFiles() {
   abandon();
+}
+
+LockAttempt TextFiles::lockFolder(std::chrono::milliseconds patience) const {
+  return files_.lockFolder(folder_, patience);
 }
 
 bool TextFiles::openInput(std::string_view name) {

@@ -2,6 +2,7 @@
 // Sequential text files with CR LF line ends, one open at a time, as the game uses them. They are
 // opened, replaced and looked for through the FileSystem the program gave (file_system.h).
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -26,6 +27,8 @@ class TextFiles {
 
   // Whether anything of that name stands in the folder (a file, a folder, a broken link).
   bool exists(std::string_view name) const;
+  // The folder's lock (FileSystem::lockFolder), for reading and writing a file as one step.
+  LockAttempt lockFolder(std::chrono::milliseconds patience) const;
   // Opens a file for reading; false when it is missing, cannot be read or is no regular file
   // (the reason in error()). A FIFO or a device is never opened, so this never waits.
   bool openInput(std::string_view name);

@@ -37,6 +37,11 @@ ReplaceTarget replaceTarget(const std::filesystem::path& path);
 // disk is); empty when they may.
 std::string writeRefusal(const std::filesystem::path& path);
 
+// Why a file of the game's own at `path` must not be written over: it, or the link at its name,
+// belongs to another user while others than its owner may write the folder, where anyone may
+// have put it there for the game to overwrite. Empty when it may be.
+std::string sharedFolderRefusal(const std::filesystem::path& path);
+
 class FileReplacement final : public PendingFile {
  public:
   // Unnamed falls back to Named where the file system has no unnamed files; tests ask for Named.

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "platform/file_replacement.h"
+#include "platform/folder_lock.h"
 #include "platform/regular_file.h"
 
 namespace hoplark {
@@ -30,11 +31,18 @@ class SystemFiles final : public FileSystem {
     // A file the player made read-only stays as it is; a writable one keeps its permissions.
     const ReplaceTarget target = replaceTarget(path);
     if (target.failure.empty() && target.exists) failure = writeRefusal(target.path);
+    // Nor is one that another user may have put in a shared folder, or linked there.
+    if (failure.empty()) failure = sharedFolderRefusal(path);
     if (!failure.empty()) return nullptr;
     auto file = std::make_unique<FileReplacement>();
     if (file->open(path)) return file;
     failure = file->failure();
     return nullptr;
+  }
+
+  LockAttempt lockFolder(const fs::path& folder,
+                         std::chrono::milliseconds patience) const override {
+    return hoplark::lockFolder(folder, patience);
   }
 };
 

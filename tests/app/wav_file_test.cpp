@@ -137,5 +137,21 @@ TEST_F(WavFileTest, AWriteThatFailsIsReportedAtCloseAndKeepsTheOldFile) {
   EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1);
 }
 
+// A disk that would be left with less than the room the records need: the sound stops there,
+// its new file is given up at once and the old one stays as it was.
+TEST_F(WavFileTest, TheSoundNeverTakesTheRoomLeftForTheRecords) {
+  std::ofstream(path, std::ios::binary) << "old";
+  const std::uintmax_t free = fs::space(folder).available;
+  WavWriter wav(free + WavWriter::kRoomToLeave);
+  ASSERT_TRUE(wav.open(path));
+  wav.append(std::vector<std::int16_t>(100, 7));
+  EXPECT_FALSE(wav.close());
+  EXPECT_NE(wav.failure().find("nearly full"), std::string::npos) << wav.failure();
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1)
+      << "no new file is left";
+}
+
 }  // namespace
 }  // namespace hoplark

@@ -81,6 +81,9 @@ struct GameState {
   float score = 0;
   HighScoreTable highScores;
   std::string scoreFileName;
+  // Set when a new best could not be kept in the file (said to the player as it happened), so
+  // that the program ends with a status of its own.
+  bool recordLost = false;
   // A practice game starts on this level (from 1) and keeps no records; 0 for a whole game. A
   // start value the program sets before the game runs.
   int practiceLevel = 0;

@@ -1,6 +1,8 @@
 #include "game/score/high_scores.h"
 
+#include <chrono>
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -21,6 +23,10 @@ constexpr std::size_t kNameLength = 12;
 constexpr float kFrameColour = 4;
 constexpr float kTitleColour = 14;
 constexpr float kListColour = 3;
+// How long a game waits for another in the same folder to finish writing the table: first
+// quietly, then once more after saying so.
+constexpr std::chrono::milliseconds kFirstPatience{3000};
+constexpr std::chrono::milliseconds kMorePatience{5000};
 
 // Writes the blank table. False when it could not be written (the reason in fileError). It holds
 // nothing a power cut could lose, so the game does not wait for the disk to have it.
@@ -45,6 +51,29 @@ void reportBlankTable(Game& g, std::string_view what) {
              "; a blank table is shown");
 }
 
+// The folder's lock, for reading the table and writing it again as one step; null when it
+// could not be had (the reason said, with what is left undone).
+std::unique_ptr<FolderLock> lockTable(Game& g, std::string_view undone) {
+  LockAttempt attempt = g.m.lockFolder(kFirstPatience);
+  if (!attempt.lock && attempt.busy) {
+    g.m.report("another game is writing " + g.s.scoreFileName + "; waiting for it");
+    attempt = g.m.lockFolder(kMorePatience);
+  }
+  if (!attempt.lock) g.m.report(std::string(undone) + " (" + attempt.failure + ")");
+  return std::move(attempt.lock);
+}
+
+// Writes the blank table when no file stands there, under the folder's lock so that it cannot
+// take the place of a table another game has just written.
+bool createTableIfMissing(Game& g) {
+  const std::unique_ptr<FolderLock> lock = lockTable(g, "the high scores are not created");
+  if (!lock) return false;
+  if (g.m.fileExists(g.s.scoreFileName)) return true;
+  if (createDefaultScoreFile(g)) return true;
+  reportBlankTable(g, "created");
+  return false;
+}
+
 // Fills the table from the file, writing the blank table first when there is none. Returns
 // false when a file stands there that could not be read: it must not be written over. A
 // practice game reads the file but never writes it.
@@ -57,10 +86,7 @@ bool loadTable(Game& g) {
       return false;
     }
     if (g.s.practiceLevel > 0) return false;
-    if (!createDefaultScoreFile(g)) {
-      reportBlankTable(g, "created");
-      return true;
-    }
+    if (!createTableIfMissing(g)) return true;
     if (!g.m.openInput(name)) {
       reportBlankTable(g, "read");
       return true;
@@ -118,26 +144,64 @@ std::string askName(Game& g) {
   return newName;
 }
 
-// Puts the new best on top, shows the table again and writes it whole.
-void recordBest(Game& g, bool mayWrite) {
-  HighScoreTable& table = g.s.highScores;
-  std::string newName = askName(g);
-  for (std::size_t i = table.size() - 1; i > 0; --i) table[i] = std::move(table[i - 1]);
-  table[0] = {std::move(newName), g.s.score * 100};
+// The table as the file holds it now, best first, read again under the lock: another game may
+// have written it since it was shown. False when a file stands there that cannot be read.
+bool rereadTable(Game& g, HighScoreTable& table) {
+  table = blankTable();
+  if (!g.m.openInput(g.s.scoreFileName)) return !g.m.fileExists(g.s.scoreFileName);
+  readEntries(g.m, table);
+  g.m.closeFile();
+  sortTable(table);
+  return true;
+}
 
-  const bool opened = mayWrite && g.m.openOutput(g.s.scoreFileName);
+// Places the entry below every one that is as good or better; false when all are.
+bool placeEntry(HighScoreTable& table, HighScoreEntry entry) {
+  std::size_t place = 0;
+  while (place < table.size() && table[place].entryScore >= entry.entryScore) ++place;
+  if (place == table.size()) return false;
+  for (std::size_t i = table.size() - 1; i > place; --i) table[i] = std::move(table[i - 1]);
+  table[place] = std::move(entry);
+  return true;
+}
+
+// Shows the table with the new best in it and, when `write`, writes it whole; whether the file
+// holds it now.
+bool showAndWrite(Game& g, bool write) {
+  const bool opened = write && g.m.openOutput(g.s.scoreFileName);
   g.m.setTextColour(kTitleColour);
-  for (std::size_t i = 0; i < table.size(); ++i) {
+  for (std::size_t i = 0; i < g.s.highScores.size(); ++i) {
     printEntry(g, i, "   ");
-    if (opened) writeEntry(g.m, table[i]);
+    if (opened) writeEntry(g.m, g.s.highScores[i]);
   }
   // Longer rows may have painted over the frame's right edge.
   drawFrame(g);
-  const bool saved = opened && g.m.closeFile();
+  return opened && g.m.closeFile();
+}
+
+// Places the new best in the table as the file holds it once the folder is locked, shows the
+// table and writes it whole, all before the lock is let go: a game ending beside this one then
+// keeps both records. A record not kept is said, and the program's exit status says so too.
+void recordBest(Game& g, bool mayWrite) {
+  HighScoreEntry entry{askName(g), g.s.score * 100};
+  HighScoreTable table = g.s.highScores;
+  std::unique_ptr<FolderLock> lock;
+  if (mayWrite) {
+    lock = lockTable(g, "the new high score could not be saved");
+    if (lock) mayWrite = rereadTable(g, table);
+  }
+  g.s.recordLost = true;
+  if (!placeEntry(table, std::move(entry))) {
+    g.m.report("the new high score is not saved: " + std::to_string(table.size()) +
+               " better ones were saved meanwhile");
+    return;
+  }
+  g.s.highScores = std::move(table);
+  g.s.recordLost = !showAndWrite(g, mayWrite && lock);
   if (!mayWrite) {
     g.m.report("the new high score is not saved: " + g.s.scoreFileName +
                " could not be read and is left as it is");
-  } else if (!saved) {
+  } else if (lock && g.s.recordLost) {
     g.m.report("the new high score could not be saved" + because(g));
   }
 }

@@ -137,6 +137,18 @@ std::string writeRefusal(const fs::path& path) {
   return ::access(path.c_str(), W_OK) == 0 ? std::string() : reason(errno);
 }
 
+std::string sharedFolderRefusal(const fs::path& path) {
+  struct stat folder {
+  }, name{}, file{};
+  if (::stat(folderOf(path).c_str(), &folder) != 0) return {};
+  if ((folder.st_mode & (S_IWGRP | S_IWOTH)) == 0) return {};
+  const uid_t me = ::geteuid();
+  const bool foreignName = ::lstat(path.c_str(), &name) == 0 && name.st_uid != me;
+  const bool foreignFile = ::stat(path.c_str(), &file) == 0 && file.st_uid != me;
+  if (!foreignName && !foreignFile) return {};
+  return "owned by another user, in a folder others may write";
+}
+
 // Whether the target is still missing or a regular file, as it was when the new file was opened:
 // nothing that took its place since (a device, a FIFO) is renamed over.
 bool FileReplacement::targetStillReplaceable() {
