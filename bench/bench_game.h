@@ -1,5 +1,5 @@
 #pragma once
-// What the benchmarks of whole games share: the Machine's settings, the processor's clock, and a
+// What the benchmarks of whole games share: the processor's clock, and a
 // folder that holds the records already, as every game after a player's first finds it.
 
 #include <time.h>
@@ -10,17 +10,9 @@
 #include "hosts/headless/headless_host.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
-#include "platform/system_files.h"
+#include "support/test_game.h"
 
 namespace hoplark::bench {
-
-inline MachineConfig benchConfig() {
-  MachineConfig c;
-  c.startCentis = 12 * 360000;
-  c.seed = 1;
-  c.files = &systemFiles();
-  return c;
-}
 
 inline double processorSeconds() {
   timespec t{};
@@ -31,7 +23,7 @@ inline double processorSeconds() {
 // The blank table of records, as a first game writes it.
 inline void writeBlankRecords(const std::filesystem::path& folder) {
   HeadlessHost host(HeadlessOptions{{}, 1e9, nullptr});
-  MachineConfig config = benchConfig();
+  MachineConfig config = testing::testConfig();
   config.folder = folder;
   MachinePort machine(host, config);
   machine.openOutput("SCORES.DAT");

@@ -1,6 +1,5 @@
 # What the figure scripts share (bench/run, bench/compare): a scratch home and folders, an X
-# server of their own, and the sampling of a program's processor time and memory. Sourced; the
-# caller sets `runs`.
+# server of their own, and the sampling of a program's processor time and memory. Sourced.
 
 work=$(mktemp -d)
 xvfb=""
@@ -75,4 +74,3 @@ figures() {
   printf '%s%% of one core, peak memory %s MiB' "$(awk '{ print $1 }' "$out" | spread)" \
     "$(awk '{ printf "%.1f\n", $2 / 1024 }' "$out" | spread)"
 }
-

@@ -22,10 +22,9 @@ namespace {
 
 // A headless Machine with nothing to play and no idle limit to reach.
 struct BenchMachine {
-  BenchMachine() : host(HeadlessOptions{{}, 1e9, nullptr}), machine(host, config()) {
+  BenchMachine() : host(HeadlessOptions{{}, 1e9, nullptr}), machine(host, testing::testConfig()) {
     machine.openScreen();
   }
-  static MachineConfig config() { return bench::benchConfig(); }
   HeadlessHost host;
   MachinePort machine;
 };
@@ -81,7 +80,7 @@ void BM_WholeGame(benchmark::State& state) {
     state.PauseTiming();
     auto folder = std::make_unique<testing::ScratchFolder>();
     if (state.range(0) == 1) bench::writeBlankRecords(folder->path());
-    MachineConfig config = BenchMachine::config();
+    MachineConfig config = testing::testConfig();
     config.folder = folder->path();
     state.ResumeTiming();
     const double processorAtStart = bench::processorSeconds();

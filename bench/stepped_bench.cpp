@@ -66,7 +66,7 @@ void BM_SteppedWholeGame(benchmark::State& state) {
     state.PauseTiming();
     auto folder = std::make_unique<testing::ScratchFolder>();
     bench::writeBlankRecords(folder->path());
-    MachineConfig config = bench::benchConfig();
+    MachineConfig config = testing::testConfig();
     config.folder = folder->path();
     state.ResumeTiming();
     frames += playWholeGame(script, config, state.range(0) == 1, modelMicros);
@@ -86,12 +86,12 @@ BENCHMARK(BM_SteppedWholeGame)->Arg(0)->Arg(1)->Apply(severalRuns);
 void BM_SteppedFrame(benchmark::State& state) {
   HeadlessHost host(HeadlessOptions{{}, 1e9, nullptr});
   auto waitFrames = [](Host& gameHost) -> GameEnd {
-    MachinePort machine(gameHost, bench::benchConfig());
+    MachinePort machine(gameHost, testing::testConfig());
     for (;;) machine.waitFrame();
   };
   std::int64_t frame = 0;
   if (state.range(0) == 0) {
-    MachinePort machine(host, bench::benchConfig());
+    MachinePort machine(host, testing::testConfig());
     for (auto _ : state) machine.waitFrame();
   } else {
     SteppedGame game(host, waitFrames);

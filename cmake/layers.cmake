@@ -1,14 +1,14 @@
 # The layers of the program, lowest first, one row each. The build reads this table to make a
 # library hoplark_NAME of each, with an include root of its own and linked against only what it
 # may use (CMakeLists.txt); the include check reads it to judge every include under src/
-# (tools/check_layers.cmake). Adding a layer is one row.
+# (tools/check_layers.cmake). Adding a layer is one row here (and its folder in the browser
+# build's list of sources, web/CMakeLists.txt, when the page uses it).
 #
-#   hoplark_layer(NAME FOLDER [USES layer...] [USED_BY layer...] [PARTS folder...]
+#   hoplark_layer(NAME FOLDER [USES layer...] [PARTS folder...]
 #                 [HIDDEN header...] [NATIVE source...] [WHEN option])
 #
 # FOLDER is under src/. A layer may use the layers it USES and what those may use, since their
-# headers include the headers of theirs. USED_BY adds the layer to the uses of layers above it, so
-# that a layer slid in below others is still one row. PARTS are subfolders of one library, lowest
+# headers include the headers of theirs. PARTS are subfolders of one library, lowest
 # first, each of which may include only itself and the parts before it. HIDDEN are headers of the
 # layers it uses that it may not include all the same. NATIVE names the only sources of the folder
 # that this build compiles (the others need the browser's toolchain, web/CMakeLists.txt). WHEN
@@ -16,13 +16,10 @@
 include_guard(GLOBAL)
 
 macro(hoplark_layer name folder)
-  cmake_parse_arguments(_row "" "WHEN" "USES;USED_BY;PARTS;HIDDEN;NATIVE" ${ARGN})
+  cmake_parse_arguments(_row "" "WHEN" "USES;PARTS;HIDDEN;NATIVE" ${ARGN})
   list(APPEND HOPLARK_LAYERS ${name})
   set(HOPLARK_LAYER_${name}_FOLDER ${folder})
   list(APPEND HOPLARK_LAYER_${name}_USES ${_row_USES})
-  foreach(_user IN LISTS _row_USED_BY)
-    list(APPEND HOPLARK_LAYER_${_user}_USES ${name})
-  endforeach()
   foreach(_field PARTS HIDDEN NATIVE WHEN)
     set(HOPLARK_LAYER_${name}_${_field} ${_row_${_field}})
   endforeach()
@@ -32,8 +29,8 @@ endmacro()
 hoplark_layer(machine  machine)
 hoplark_layer(game     game            USES machine  PARTS core effects score play flow
                                        HIDDEN machine/machine_port.h machine/host.h)
-hoplark_layer(platform platform        USES machine  USED_BY app)
-hoplark_layer(app      app             USES machine)
+hoplark_layer(platform platform        USES machine)
+hoplark_layer(app      app             USES platform machine)
 hoplark_layer(headless hosts/headless  USES app machine)
 hoplark_layer(sdl      hosts/sdl       USES app machine  WHEN HOPLARK_SDL)
 hoplark_layer(web      hosts/web       USES app machine  NATIVE web_keys.cpp web_gamepads.cpp)

@@ -3,7 +3,6 @@
 // standard error.
 
 #include <cstdlib>
-#include <exception>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -125,7 +124,7 @@ std::unique_ptr<SdlHost> windowHost(Run& run, KeyScript script, Outputs& out) {
   if (!run.options.input.empty()) window.script = std::move(script);
   window.recorder = out.recorder ? &*out.recorder : nullptr;
   window.wav = run.options.wav.empty() ? nullptr : &out.wav;
-  window.say = [messages = run.messages](std::string_view message) { messages.say(message); };
+  window.say = run.messages.channel();
   try {
     auto host = std::make_unique<SdlHost>(std::move(window));
     keepDisplayLibrariesForTheLeakCheck();

@@ -9,6 +9,17 @@
 
 namespace hoplark {
 
+namespace {
+
+// Replaces every `mark` in `text` by `with`.
+void replaceEvery(std::string& text, std::string_view mark, std::string_view with) {
+  for (std::size_t at = 0; (at = text.find(mark, at)) != std::string::npos; at += with.size()) {
+    text.replace(at, mark.size(), with);
+  }
+}
+
+}  // namespace
+
 std::string countInWords(int n) {
   constexpr const char* kWords[] = {"no",  "one",   "two",   "three", "four", "five",
                                     "six", "seven", "eight", "nine",  "ten"};
@@ -21,12 +32,6 @@ void fillMarks(std::string& text, std::string_view version, int levels) {
   words.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(words.front())));
   replaceEvery(text, "@LEVELS@", words);
   replaceEvery(text, "@VERSION@", version);
-}
-
-void replaceEvery(std::string& text, std::string_view mark, std::string_view with) {
-  for (std::size_t at = 0; (at = text.find(mark, at)) != std::string::npos; at += with.size()) {
-    text.replace(at, mark.size(), with);
-  }
 }
 
 int writeFromTemplate(std::string_view name, int argc, char** argv, const TemplateFill& fill) {

@@ -16,9 +16,6 @@ std::string countInWords(int n);
 // by the same with a capital, "Four".
 void fillMarks(std::string& text, std::string_view version, int levels);
 
-// Replaces every `mark` in `text` by `with`.
-void replaceEvery(std::string& text, std::string_view mark, std::string_view with);
-
 // The whole of a program `name TEMPLATE OUTPUT VERSION`: writes OUTPUT as `fill` makes it from the
 // template's text and the release. `fill` throws std::runtime_error for a template it cannot
 // fill; the program says so and returns 1.

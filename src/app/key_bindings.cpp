@@ -86,10 +86,7 @@ const std::vector<KeyChord>& KeyBindings::keysOf(KeyAction action) const {
 }
 
 std::string KeyBindings::namesOf(KeyAction action) const {
-  std::string names;
-  for (const KeyChord& chord : keysOf(action)) {
-    names += (names.empty() ? "" : ", ") + chordName(chord);
-  }
+  const std::string names = chordNames(keysOf(action));
   return names.empty() ? "no key" : names;
 }
 

@@ -84,6 +84,12 @@ std::string chordName(const KeyChord& chord) {
   return name + std::string(chord.key);
 }
 
+std::string chordNames(std::span<const KeyChord> chords) {
+  std::string names;
+  for (const KeyChord& chord : chords) names += (names.empty() ? "" : ", ") + chordName(chord);
+  return names;
+}
+
 std::string_view keyNameOfUsage(int usage) {
   for (const NamedUsage& named : kKeyNames) {
     if (named.usage == usage) return named.name;

@@ -4,6 +4,7 @@
 // combinations of one of them with Alt or Ctrl ("Alt+Enter").
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,8 @@ std::optional<KeyChord> parseKeyChord(std::string_view text);
 
 // The chord as it is written: "Alt+Enter".
 std::string chordName(const KeyChord& chord);
+// The names of several chords, ", " between them; empty for none.
+std::string chordNames(std::span<const KeyChord> chords);
 
 // The name of the key with this USB usage, empty for a key without one (the shift and lock keys).
 // Both Enter keys are "Enter".

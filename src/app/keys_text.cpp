@@ -14,10 +14,7 @@ KeysRead readKeysText(std::string_view text) {
 std::string keysText(const KeyBindings& bindings) {
   std::string text;
   for (const KeyRow& row : keyRows()) {
-    std::string names;
-    for (const KeyChord& chord : bindings.keysOf(row.action)) {
-      names += (names.empty() ? "" : ", ") + chordName(chord);
-    }
+    const std::string names = chordNames(bindings.keysOf(row.action));
     text += std::string(row.name) + " =" + (names.empty() ? "" : " " + names) + "\n";
   }
   return text;

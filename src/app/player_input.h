@@ -11,7 +11,8 @@
 // The pause and the key help are states of their own: while one stands, the host lets no model
 // time pass and shows overlay() over its copy of the picture (never the game's screen, so neither
 // a screenshot, a dump nor a recording holds it). A pause (also when the focus is lost) ends with
-// any key but a shift or lock key, or any gamepad button, which then goes no further, or when the
+// any key but a shift or lock key or the window's full screen and screenshot, which do their work
+// meanwhile, or any gamepad button, which then goes no further, or when the
 // focus comes back; the key help ends the same way but for the focus.
 
 #include <cstdint>

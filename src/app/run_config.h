@@ -52,7 +52,7 @@ struct RunInputs {
 };
 
 // What the window needs, without the window host's own types: src/main.cpp turns it into the
-// window host's options, and the page takes what it can use of it.
+// window host's options.
 struct WindowConfig {
   std::string title = "Hoplark";
   int scale = kDefaultScale;

@@ -65,7 +65,6 @@ std::optional<fs::path> linkedFile(const fs::path& path) {
 struct Reading {
   std::optional<fs::path> path;  // the file, a link followed; none for a link to nothing
   std::string text;
-  bool missing = false;
   std::string failure;  // why it could not be read, when it is there and could not be
   SettingsRead read;
 };
@@ -74,8 +73,9 @@ Reading readSettings(const fs::path& named) {
   Reading now;
   now.path = linkedFile(named);
   if (!now.path) return now;
-  now.failure = readFile(*now.path, now.text, now.missing);
-  if (now.missing) now.failure.clear();
+  bool missing = false;
+  now.failure = readFile(*now.path, now.text, missing);
+  if (missing) now.failure.clear();
   if (now.failure.empty()) now.read = parseSettings(now.text);
   return now;
 }

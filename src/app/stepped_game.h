@@ -1,6 +1,6 @@
 #pragma once
 // The game stepped by frames, for a front end that calls the game once a frame (an emulator
-// front end's frame call, a page's animation frame) rather than being called from inside it.
+// front end's frame call) rather than being called from inside it.
 //
 // The game owns its call stack: the Machine calls its host from deep inside the game's loops.
 // So the game runs on a stack of its own, a thread of its own, and the two sides take strict

@@ -94,10 +94,19 @@ void WavWriter::append(std::span<const std::int16_t> samples) {
   }
 }
 
-// Whether `bytes` more leave the room kept free; a disk that cannot say is trusted.
+// Whether `bytes` more leave the room kept free; a disk that cannot say is trusted. The disk is
+// asked again once what it last said was free beyond that room, at most kRecheckBytes, is
+// written: not at every block, which comes at every poll of the game.
 bool WavWriter::roomFor(std::size_t bytes) {
+  if (bytes <= knownFree_) {
+    knownFree_ -= bytes;
+    return true;
+  }
   const std::optional<std::uint64_t> free = freeSpace(file_);
-  return !free || *free >= roomToLeave_ + bytes;
+  if (free && *free < roomToLeave_ + bytes) return false;
+  const std::uint64_t beyond = free ? *free - roomToLeave_ - bytes : kRecheckBytes;
+  knownFree_ = std::min<std::uint64_t>(beyond, kRecheckBytes);
+  return true;
 }
 
 // The new file is given up at once, so that its space is free again for the records.

@@ -40,7 +40,9 @@ class WavWriter {
   bool roomFor(std::size_t bytes);
   void dropForRoom();
 
+  static constexpr std::uint64_t kRecheckBytes = 64 * 1024;
   std::uint64_t roomToLeave_;
+  std::uint64_t knownFree_ = 0;  // bytes that may still be written before the disk is asked
   std::uint32_t samples_ = 0;
   bool failed_ = false;
 };

@@ -15,8 +15,8 @@ enum ExitStatus : int {
   kExitRecordLost = 4,  // the game ended, but a new best could not be kept in the table
 };
 
-// Thrown by quitGame and by the hosts to end the program; caught in main only, so that files
-// close and devices are released by destructors on the way out.
+// Thrown by quitGame and by the hosts to end the program; caught where a game is run to its end
+// (endOf, below), so that files close and devices are released by destructors on the way out.
 struct ProgramEnd {
   int status = kExitEnded;
 };

@@ -190,8 +190,8 @@ void recordBest(Game& g, bool mayWrite) {
     lock = lockTable(g, "the new high score could not be saved");
     if (lock) mayWrite = rereadTable(g, table);
   }
-  g.s.recordLost = true;
   if (!placeEntry(table, std::move(entry))) {
+    g.s.recordLost = true;
     g.m.report("the new high score is not saved: " + std::to_string(table.size()) +
                " better ones were saved meanwhile");
     return;

@@ -24,7 +24,6 @@ bool SdlHost::pumpEvents(MachinePort& machine) {
   if (const std::optional<PadCommand> repeat = pads_->repeat(padClock())) {
     key = input_.pad(machine, *repeat) || key;
   }
-  if (input_.standingStill()) standStill(machine);
   return key;
 }
 

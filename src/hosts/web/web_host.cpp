@@ -35,7 +35,7 @@ PlayerInputOptions inputOptions(WebHostOptions& options) {
   input.bindings = KeyBindings(options.classicKeys);
   input.script = std::move(options.script);
   input.recorder = options.recording ? &*options.recording : nullptr;
-  input.say = [messages = options.messages](std::string_view line) { messages.say(line); };
+  input.say = options.messages.channel();
   return input;
 }
 

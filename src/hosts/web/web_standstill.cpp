@@ -5,6 +5,7 @@
 #include <emscripten.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/picture_label.h"
@@ -44,8 +45,8 @@ void WebHost::standStill(MachinePort& machine) {
   std::string shown;
   while (input_.standingStill()) {
     // The key help gives way to a pause, as the window's does, in one frame's events.
-    if (input_.overlay() != shown) {
-      shown = input_.overlay();
+    if (std::string now = input_.overlay(); now != shown) {
+      shown = std::move(now);
       showLabel(machine.screen(), shown);
     }
     nextFrame(machine);
