@@ -29,17 +29,24 @@ async function withPage(body) {
 }
 
 // Where the figure stands on level 1's starting girder: the mean column of its pixels between
-// the two ladders (the figure is 16 pixels wide and starts at 152..167).
+// the two ladders (the figure is 16 pixels wide and starts at 152..167). A step erases the figure
+// before it draws it anew, and a frame may show the picture in between: the picture is read
+// again until the figure is in it, for a second at most.
 async function figureX(page) {
-  const picture = await keptPicture(page, '');
   let sum = 0;
   let count = 0;
-  for (let y = 120; y < 136; ++y) {
-    for (let x = 136; x < 176; ++x) {
-      const at = 4 * (y * 320 + x);
-      if (picture[at] || picture[at + 1] || picture[at + 2]) {
-        sum += x;
-        ++count;
+  for (let tries = 0; tries < 20 && count <= 20; ++tries) {
+    if (tries > 0) await sleep(50);
+    const picture = await keptPicture(page, '');
+    sum = 0;
+    count = 0;
+    for (let y = 120; y < 136; ++y) {
+      for (let x = 136; x < 176; ++x) {
+        const at = 4 * (y * 320 + x);
+        if (picture[at] || picture[at + 1] || picture[at + 2]) {
+          sum += x;
+          ++count;
+        }
       }
     }
   }
