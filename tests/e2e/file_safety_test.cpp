@@ -126,7 +126,7 @@ TEST(FileSafety, HeadlessRunsRefuseWhatCannotBeKeptAndLeaveItAsItIs) {
        },
        kToTheRecords,
        3,
-       "SCORES.DAT: 15 of the 15 entries could not be read",
+       "SCORES.DAT: not one of the 15 entries can be read (1 could not be read, 14 are missing)",
        {}},
       {"a text dump over the records",
        [](const fs::path& f) { writeFile(f / "SCORES.DAT", "old"); },

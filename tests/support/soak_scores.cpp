@@ -80,10 +80,10 @@ std::vector<std::string> scoreFileFaults(const std::filesystem::path& folder,
   FileMachine files(folder);
   if (!files.machine.openInput(kFile)) return {"SCORES.DAT cannot be read after the game"};
   HighScoreTable table;
-  const int unreadable = readEntries(files.machine, table);
+  const EntryCounts counts = readEntries(files.machine, table);
   files.machine.closeFile();
-  if (unreadable > 0) {
-    faults.push_back("SCORES.DAT: " + std::to_string(unreadable) + " entries read back blank");
+  if (const int blank = static_cast<int>(table.size()) - counts.read; blank > 0) {
+    faults.push_back("SCORES.DAT: " + std::to_string(blank) + " entries read back blank");
   }
   if (written) {
     for (std::size_t i = 0; i < table.size(); ++i) {

@@ -203,9 +203,10 @@ test('the game\'s messages reach the page\'s console and stay on its status line
   const warnings = [];
   page.on('console', (m) => { if (m.type() === 'warn') warnings.push(m.text()); });
   try {
-    const damaged = { '/hoplark/SCORES.DAT': 'WEB\r\nlots\r\n' };
+    const damaged = { '/hoplark/SCORES.DAT': 'WEB\r\n 5 \r\nlots\r\nmore\r\n' };
     assert.equal(await playScript(page, setup.server.url, 'records.keys', { files: damaged }), 0);
-    const said = 'hoplark: SCORES.DAT: 15 of the 15 entries could not be read and count as blank';
+    const said = 'hoplark: SCORES.DAT: of the 15 entries, 1 could not be read and 13 are missing; ' +
+      'they count as blank';
     assert.deepEqual(warnings.filter((w) => w.startsWith('hoplark: ')), [said], 'said once');
     const status = await page.$eval('#message', (m) => m.textContent);
     assert.ok(status.startsWith('The game has ended.') && status.endsWith(said), status);

@@ -84,6 +84,8 @@ struct GameState {
   // Set when a new best could not be kept in the file (said to the player as it happened), so
   // that the program ends with a status of its own.
   bool recordLost = false;
+  // What was last said of the table's file, so that a fault is said once and not at each title.
+  std::string tableReportSaid;
   // A practice game starts on this level (from 1) and keeps no records; 0 for a whole game. A
   // start value the program sets before the game runs.
   int practiceLevel = 0;

@@ -45,10 +45,49 @@ std::string because(const Game& g) {
   return " (" + (g.m.fileError().empty() ? g.s.scoreFileName : g.m.fileError()) + ")";
 }
 
+// Says what reading the table found, once a game: the table is read again each time it is
+// shown, and the same fault said at every title would say nothing new.
+void reportTable(Game& g, std::string text) {
+  if (text == g.s.tableReportSaid) return;
+  g.m.report(text);
+  g.s.tableReportSaid = std::move(text);
+}
+
 // A file that cannot be opened shows the blank table and the game goes on.
 void reportBlankTable(Game& g, std::string_view what) {
-  g.m.report("the high scores cannot be " + std::string(what) + because(g) +
-             "; a blank table is shown");
+  reportTable(g, "the high scores cannot be " + std::string(what) + because(g) +
+                     "; a blank table is shown");
+}
+
+std::string counted(int n, std::string_view one, std::string_view many) {
+  return std::to_string(n) + (n == 1 ? std::string(one) : std::string(many));
+}
+
+// The entries that are not in the table as read: damaged ones and those past the file's end.
+std::string faultsOf(const EntryCounts& counts, std::string_view joint) {
+  std::string text;
+  if (counts.unreadable > 0) text = std::to_string(counts.unreadable) + " could not be read";
+  if (counts.unreadable > 0 && counts.missing > 0) text += joint;
+  if (counts.missing > 0) text += counted(counts.missing, " is missing", " are missing");
+  return text;
+}
+
+// Says what was not read; false for a file that holds something but not one entry that reads:
+// it is no table of this game's, or is damaged past mending, and is never written over. An empty
+// file, as a crash can leave, is a blank table.
+bool judgeEntries(Game& g, const EntryCounts& counts) {
+  const std::string& name = g.s.scoreFileName;
+  const std::string size = std::to_string(g.s.highScores.size());
+  if (counts.read == 0 && counts.unreadable > 0) {
+    reportTable(g, name + ": not one of the " + size + " entries can be read (" +
+                       faultsOf(counts, ", ") + "); it is left as it is and a blank table is shown");
+    return false;
+  }
+  if (counts.unreadable > 0 || counts.missing > 0) {
+    reportTable(g, name + ": of the " + size + " entries, " + faultsOf(counts, " and ") +
+                       "; they count as blank");
+  }
+  return true;
 }
 
 // The folder's lock, for reading the table and writing it again as one step; null when it
@@ -92,14 +131,9 @@ bool loadTable(Game& g) {
       return true;
     }
   }
-  const int unreadable = readEntries(g.m, g.s.highScores);
+  const EntryCounts counts = readEntries(g.m, g.s.highScores);
   g.m.closeFile();
-  if (unreadable > 0) {
-    g.m.report(name + ": " + std::to_string(unreadable) + " of the " +
-               std::to_string(g.s.highScores.size()) +
-               " entries could not be read and count as blank");
-  }
-  return true;
+  return judgeEntries(g, counts);
 }
 
 // Best first. Equal scores are never exchanged directly, which decides their order.
@@ -145,14 +179,15 @@ std::string askName(Game& g) {
 }
 
 // The table as the file holds it now, best first, read again under the lock: another game may
-// have written it since it was shown. False when a file stands there that cannot be read.
+// have written it since it was shown. False when a file stands there that cannot be read, or
+// that holds not one entry that reads.
 bool rereadTable(Game& g, HighScoreTable& table) {
   table = blankTable();
   if (!g.m.openInput(g.s.scoreFileName)) return !g.m.fileExists(g.s.scoreFileName);
-  readEntries(g.m, table);
+  const EntryCounts counts = readEntries(g.m, table);
   g.m.closeFile();
   sortTable(table);
-  return true;
+  return counts.read > 0 || counts.unreadable == 0;
 }
 
 // Places the entry below every one that is as good or better; false when all are.

@@ -35,8 +35,8 @@ HighScoreTable blankTable() {
   return table;
 }
 
-int readEntries(Machine& m, HighScoreTable& table) {
-  int unreadable = 0;
+EntryCounts readEntries(Machine& m, HighScoreTable& table) {
+  EntryCounts counts;
   bool atEnd = false;
   for (HighScoreEntry& entry : table) {
     std::string name;
@@ -47,13 +47,14 @@ int readEntries(Machine& m, HighScoreTable& table) {
         nameRead == ReadStatus::EndOfFile ? ReadStatus::EndOfFile : m.readItem(score);
     if (nameRead == ReadStatus::Ok && scoreRead == ReadStatus::Ok) {
       entry = {std::move(name), score};
+      ++counts.read;
       continue;
     }
     atEnd = scoreRead == ReadStatus::EndOfFile;
     entry = {std::string(kBlankName), 0};
-    ++unreadable;
+    ++(nameRead == ReadStatus::EndOfFile ? counts.missing : counts.unreadable);
   }
-  return unreadable;
+  return counts;
 }
 
 void writeEntry(Machine& m, const HighScoreEntry& entry) {

@@ -16,9 +16,18 @@ inline constexpr std::string_view kBlankName = "------------";
 
 HighScoreTable blankTable();
 
-// Reads the 15 entries from the open input file. An entry whose name or score cannot be read,
-// or whose name is longer than a line, is blank; returns how many were.
-int readEntries(Machine& m, HighScoreTable& table);
+// What reading the table found: the entries that read, those the file holds that could not be
+// read (a score that is no number, a name longer than a line, a line cut short) and those past
+// its end. The three add up to the table's size.
+struct EntryCounts {
+  int read = 0;
+  int unreadable = 0;
+  int missing = 0;
+};
+
+// Reads the 15 entries from the open input file. An entry that cannot be read, or that the file
+// does not hold, is blank.
+EntryCounts readEntries(Machine& m, HighScoreTable& table);
 
 // Writes one entry to the open output file. A name holding a comma or beginning or ending with
 // blanks is put in double quotes, so that it reads back as itself; other names, and any that

@@ -179,25 +179,28 @@ TEST(HighScores, UnreadableEntriesCountAsBlank) {
     const char* name;
     std::string file;
     Entries shown;
-    int unreadable;
+    const char* faults;  // what is said of the entries that did not read
   };
   const std::string full = scoreFile({{"Ann", " 900 "}, {"Bob", " 800 "}});
   const Case cases[] = {
-      {"empty file", "", {}, 15},
+      {"empty file: a blank table, as a crash can leave it", "", {}, "15 are missing"},
       {"last score line missing",
        full.substr(0, full.size() - 5),
        {{"Ann", "900"}, {"Bob", "800"}},
-       1},
-      {"cut after a name line", "Ann\r\n 900 \r\nBob\r\n", {{"Ann", "900"}}, 14},
-      {"cut inside a line", "Ann\r\n 900 \r\nBo", {{"Ann", "900"}}, 14},
+       "1 could not be read"},
+      {"cut after a name line", "Ann\r\n 900 \r\nBob\r\n", {{"Ann", "900"}},
+       "1 could not be read and 13 are missing"},
+      {"cut inside a line", "Ann\r\n 900 \r\nBo", {{"Ann", "900"}},
+       "1 could not be read and 13 are missing"},
+      {"one entry whole, then nothing", "Ann\r\n 900 \r\n", {{"Ann", "900"}}, "14 are missing"},
       {"a score line that is no number",
        scoreFile({{"Ann", " 900 "}, {"Bob", " lots "}}),
        {{"Ann", "900"}},
-       1},
+       "1 could not be read"},
       {"a name longer than a line: read past, not kept; the entries after it stand",
        scoreFile({{"Ann", " 900 "}, {std::string(100000, 'x'), " 800 "}, {"Cy", " 700 "}}),
        {{"Ann", "900"}, {"Cy", "700"}},
-       1},
+       "1 could not be read"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -207,30 +210,52 @@ TEST(HighScores, UnreadableEntriesCountAsBlank) {
     EXPECT_EQ(screen.status, -1) << screen.t.fatalMessage;
     EXPECT_EQ(screen.tableRows(), shownRows(c.shown));
     ASSERT_EQ(screen.errors.size(), 1u);
-    EXPECT_EQ(screen.errors[0], "SCORES.DAT: " + std::to_string(c.unreadable) +
-                                    " of the 15 entries could not be read and count as blank");
+    EXPECT_EQ(screen.errors[0],
+              "SCORES.DAT: of the 15 entries, " + std::string(c.faults) + "; they count as blank");
     EXPECT_EQ(readBytes(folder.scores()), c.file) << "the file is left as it is";
   }
 }
 
-TEST(HighScores, GarbageDoesNotStopTheGame) {
-  ScratchFolder folder;
+// A file that holds something but not one entry that reads is no table of this game's (or one
+// damaged past mending): the game goes on with a blank table, and a record set then is said to
+// be lost rather than written over the file.
+TEST(HighScores, AFileWithNoEntryThatReadsIsNeverWrittenOver) {
   std::string garbage;
   for (int i = 0; i < 600; ++i) garbage += static_cast<char>((i * 37 + i / 7) % 256);
-  writeBytes(folder.scores(), garbage);
-  const RecordScreen shown(folder.path());
-  EXPECT_EQ(shown.status, -1) << shown.t.fatalMessage;
-  ASSERT_EQ(shown.errors.size(), 1u);
-  EXPECT_NE(shown.errors[0].find("entries could not be read and count as blank"),
-            std::string::npos);
-  EXPECT_EQ(readBytes(folder.scores()), garbage);
+  struct Case {
+    const char* name;
+    std::string file;
+    const char* faults;
+  };
+  const Case cases[] = {
+      {"bytes of no table", garbage, "5 could not be read, 10 are missing"},
+      {"a name and a score that is no number", "WEB\r\nlots\r\n",
+       "1 could not be read, 14 are missing"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScratchFolder folder;
+    writeBytes(folder.scores(), c.file);
+    RecordScreen record(folder.path(), 1e6f, "idle \"Ann\"\nidle Enter\nidle Enter\n");
+    EXPECT_EQ(record.status, -1) << record.t.fatalMessage;
+    EXPECT_EQ(record.tableRows()[0], entryRow("Ann", "1E+08")) << "the record is shown";
+    EXPECT_TRUE(record.t.s().recordLost);
+    ASSERT_EQ(record.errors.size(), 2u);
+    EXPECT_EQ(record.errors[0], "SCORES.DAT: not one of the 15 entries can be read (" +
+                                    std::string(c.faults) +
+                                    "); it is left as it is and a blank table is shown");
+    EXPECT_EQ(record.errors[1],
+              "the new high score is not saved: SCORES.DAT could not be read and is left as it is");
+    EXPECT_EQ(readBytes(folder.scores()), c.file);
+  }
+}
 
-  // A record set now writes the table whole, in its format.
-  const RecordScreen record(folder.path(), 1e6f, "idle \"Ann\"\nidle Enter\nidle Enter\n");
-  EXPECT_EQ(record.status, -1) << record.t.fatalMessage;
-  const RecordScreen again(folder.path());
-  EXPECT_TRUE(again.errors.empty());
-  EXPECT_EQ(again.tableRows()[0], entryRow("Ann", "1E+08"));
+TEST(HighScores, ADamagedTableIsSaidOnceAGame) {
+  ScratchFolder folder;
+  writeBytes(folder.scores(), "Ann\r\n 900 \r\n");
+  RecordScreen screen(folder.path(), 0, "idle Enter\nidle Enter\n");
+  EXPECT_EQ(screen.t.runPart(showHighScores), -1) << screen.t.fatalMessage;
+  EXPECT_EQ(screen.t.reports.size(), 1u) << "shown twice, said once";
 }
 
 struct RecordCase {

@@ -64,7 +64,7 @@ TEST(ScoreFile, AWrittenTableReadsBackTheSame) {
 
   HighScoreTable read;
   ASSERT_TRUE(m.openInput("SCORES.DAT"));
-  EXPECT_EQ(readEntries(m, read), 0);
+  EXPECT_EQ(readEntries(m, read).read, 15);
   m.closeFile();
   for (std::size_t i = 0; i < read.size(); ++i) {
     SCOPED_TRACE(i < cases.size() ? cases[i].name : "blank");
