@@ -29,6 +29,7 @@
 #include "hosts/sdl/sdl_host.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
+#include "platform/pinned_folder_files.h"
 #include "platform/standard_streams.h"
 #include "platform/system_files.h"
 #include "platform/temporary_cleanup.h"
@@ -159,14 +160,19 @@ int runInWindow(Run& run, KeyScript script, const SettingsFile& file) {
   return status;
 }
 
-// The player's data folder for a run that keeps its records there, made now; false (said) when
-// it cannot be used, so that no record is written elsewhere.
-bool recordsFolderReady(const Run& run) {
+// The player's data folder for a run that keeps its records there, made now and held to what it
+// is now until the end (`pinned`, the Machine's files then); false (said) when it cannot be
+// used, so that no record is written elsewhere.
+bool recordsFolderReady(Run& run, std::optional<PinnedFolderFiles>& pinned) {
   if (!run.options.userData) return true;
   const PreparedFolder folder = prepareUserDataFolder(run.config.machine.folder);
-  if (folder.error.empty()) return true;
-  run.messages.say(folder.error + "; the records would not be kept");
-  return false;
+  if (!folder.error.empty()) {
+    run.messages.say(folder.error + "; the records would not be kept");
+    return false;
+  }
+  MachineConfig& machine = run.config.machine;
+  machine.files = &pinned.emplace(*machine.files, folder.path, *folder.identity);
+  return true;
 }
 
 // What the run is made from; a window run reads the settings file too, a headless run never.
@@ -209,7 +215,8 @@ int run(const Options& options, const Messages& messages) {
     messages.say(*problem);
     return kExitUsage;
   }
-  if (!recordsFolderReady(run)) return kExitFatal;
+  std::optional<PinnedFolderFiles> pinned;
+  if (!recordsFolderReady(run, pinned)) return kExitFatal;
   return options.headless ? runHeadless(run, std::move(script))
                           : runInWindow(run, std::move(script), *file);
 }

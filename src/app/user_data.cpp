@@ -1,12 +1,12 @@
 #include "app/user_data.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <system_error>
 
 #include "app/message_text.h"
+#include "platform/folder_identity.h"
 
 namespace hoplark {
 
@@ -41,8 +41,9 @@ std::optional<fs::path> userDataFolder(const char* xdgDataHome, const char* home
 }
 
 PreparedFolder prepareUserDataFolder(const fs::path& folder) {
-  if (folder.empty()) return {{}, "neither XDG_DATA_HOME nor HOME names a folder for the records"};
-  PreparedFolder prepared{folder.lexically_normal(), {}};
+  if (folder.empty())
+    return {{}, "neither XDG_DATA_HOME nor HOME names a folder for the records", {}};
+  PreparedFolder prepared{folder.lexically_normal(), {}, {}};
   // The folders above it one by one from the top, so that each one made gets mode 0700.
   fs::path partial;
   for (const fs::path& part : prepared.path) {
@@ -52,17 +53,9 @@ PreparedFolder prepareUserDataFolder(const fs::path& folder) {
       return prepared;
     }
   }
-  struct stat info {};
-  if (::lstat(prepared.path.c_str(), &info) != 0) {
-    const int error = errno;
-    prepared.error = "cannot use the folder " + shown(prepared.path) + ": " + reason(error);
-  } else if (S_ISLNK(info.st_mode)) {
-    prepared.error = shown(prepared.path) + " is a link, not a folder; it is not followed";
-  } else if (!S_ISDIR(info.st_mode)) {
-    prepared.error = shown(prepared.path) + " is not a folder";
-  } else if (info.st_uid != ::geteuid()) {
-    prepared.error = shown(prepared.path) + " belongs to another user";
-  }
+  IdentifiedFolder identified = identifyFolder(prepared.path);
+  prepared.identity = identified.identity;
+  if (!prepared.identity) prepared.error = shown(prepared.path) + " " + identified.failure;
   return prepared;
 }
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/folder_identity.h"
+
 namespace hoplark {
 
 // The folder for these values of XDG_DATA_HOME and HOME (null for a variable not set); a
@@ -16,6 +18,8 @@ std::optional<std::filesystem::path> userDataFolder(const char* xdgDataHome, con
 struct PreparedFolder {
   std::filesystem::path path;
   std::string error;  // empty when the folder stands ready
+  // What the folder was once ready, to be checked again before each write (PinnedFolderFiles).
+  std::optional<FolderIdentity> identity;
 };
 
 // Makes the missing folders down to `folder` with mode 0700. The last one must then be a folder

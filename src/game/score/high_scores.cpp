@@ -80,7 +80,8 @@ bool judgeEntries(Game& g, const EntryCounts& counts) {
   const std::string size = std::to_string(g.s.highScores.size());
   if (counts.read == 0 && counts.unreadable > 0) {
     reportTable(g, name + ": not one of the " + size + " entries can be read (" +
-                       faultsOf(counts, ", ") + "); it is left as it is and a blank table is shown");
+                       faultsOf(counts, ", ") +
+                       "); it is left as it is and a blank table is shown");
     return false;
   }
   if (counts.unreadable > 0 || counts.missing > 0) {
