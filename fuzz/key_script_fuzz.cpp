@@ -19,7 +19,7 @@ namespace {
 void pressEveryKey(const KeyScript& script) {
   ShiftState numLock;
   numLock.numLock = true;
-  for (const ScriptEvent& e : script.events) {
+  for (const ScriptEvent& e : allEvents(script)) {
     if (e.kind != ScriptEvent::Kind::Key) continue;
     keyPressFor(e.key, ShiftState{});
     keyPressFor(e.key, numLock);
@@ -36,18 +36,20 @@ bool sameEvent(const ScriptEvent& a, const ScriptEvent& b) {
 void checkWrittenScriptReadsBack(const KeyScript& script) {
   KeyScriptWriter writer(script.seed.value_or(0), script.startCentis.value_or(0),
                          script.classicKeys);
-  for (std::size_t i = 0; i < script.events.size(); ++i) {
-    writer.add(static_cast<std::int64_t>(i), script.events[i]);
+  const std::vector<ScriptEvent> events = allEvents(script);
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    writer.add(static_cast<std::int64_t>(i), events[i]);
   }
   const KeyScript back = parseKeyScript(writer.text(), "written");
   fuzz::require(back.seed == script.seed.value_or(0), "the seed reads back");
   fuzz::require(back.startCentis == script.startCentis.value_or(0), "the start reads back");
   fuzz::require(back.classicKeys == script.classicKeys, "the key layout reads back");
-  fuzz::require(back.events.size() == script.events.size(), "every event reads back");
-  for (std::size_t i = 0; i < back.events.size(); ++i) {
-    fuzz::require(sameEvent(back.events[i], script.events[i]), "an event reads back as itself");
-    fuzz::require(back.events[i].when == When::At &&
-                      std::llround(back.events[i].seconds * 1e6) == static_cast<long long>(i),
+  const std::vector<ScriptEvent> read = allEvents(back);
+  fuzz::require(read.size() == events.size(), "every event reads back");
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    fuzz::require(sameEvent(read[i], events[i]), "an event reads back as itself");
+    fuzz::require(read[i].when == When::At &&
+                      std::llround(read[i].seconds * 1e6) == static_cast<long long>(i),
                   "an event reads back at its time");
   }
 }

@@ -202,7 +202,7 @@ KeptFiles keptFiles(const Run& run, const std::optional<SettingsFile>& file) {
 // Checks the outputs, then plays; the exit status.
 int run(const Options& options, const Messages& messages) {
   KeyScript script;
-  if (!options.input.empty()) script = loadKeyScript(options.input);
+  if (!options.input.empty()) script = loadKeyScript(options.input, messages.channel());
   RunInputs in = inputsOf(options, script, messages);
   std::optional<SettingsFile> file;
   if (!options.headless) {

@@ -1,10 +1,15 @@
 #include "app/key_script.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 #include "app/time_of_day.h"
@@ -31,10 +36,12 @@ struct Token {
   bool quoted = false;
 };
 
+// One line of a script, read into its events; its header lines into `header`, or passed over
+// when that is null (a script played, whose header was taken when it was loaded).
 class LineReader {
  public:
-  LineReader(const std::string& name, int line, KeyScript& script)
-      : name_(name), line_(line), script_(script) {}
+  LineReader(const std::string& name, int line, std::vector<ScriptEvent>& events, KeyScript* header)
+      : name_(name), line_(line), events_(events), header_(header) {}
 
   void read(std::string_view text) {
     tokenize(text);
@@ -137,10 +144,10 @@ class LineReader {
       expectEnd(at + 1);
       return add(event(ScriptEvent::Kind::Quit));
     }
-    if (sameWord(word, "seed")) return readSeed(at);
-    if (sameWord(word, "start")) return readStart(at);
-    if (sameWord(word, "keys")) return readKeys(at);
-    if (sameWord(word, "level")) return readLevel(at);
+    if (sameWord(word, "seed")) return header_ ? readSeed(at, *header_) : void();
+    if (sameWord(word, "start")) return header_ ? readStart(at, *header_) : void();
+    if (sameWord(word, "keys")) return header_ ? readKeys(at, *header_) : void();
+    if (sameWord(word, "level")) return header_ ? readLevel(at, *header_) : void();
     const std::optional<PcKey> key = pcKeyNamed(word);
     if (!key) fail("unknown key '" + word + "'");
     expectEnd(at + 1);
@@ -183,7 +190,7 @@ class LineReader {
     return e;
   }
 
-  void add(const ScriptEvent& e) { script_.events.push_back(e); }
+  void add(const ScriptEvent& e) { events_.push_back(e); }
 
   // Each character becomes one key; those after the first follow at once.
   void typeText(const std::string& text) {
@@ -232,72 +239,140 @@ class LineReader {
     if (alreadySet) fail("a second '" + tokens_[at].text + "' line");
   }
 
-  void readSeed(std::size_t at) {
-    header(at, script_.seed.has_value());
+  void readSeed(std::size_t at, KeyScript& script) {
+    header(at, script.seed.has_value());
     const std::string& text = argument(at, "a number from 0 to 4294967295");
     std::uint32_t seed = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
     if (error != std::errc() || end != text.data() + text.size()) {
       fail("bad seed '" + text + "': a number from 0 to 4294967295");
     }
-    script_.seed = seed;
+    script.seed = seed;
   }
 
-  void readStart(std::size_t at) {
-    header(at, script_.startCentis.has_value());
+  void readStart(std::size_t at, KeyScript& script) {
+    header(at, script.startCentis.has_value());
     const std::string& text = argument(at, "a time of day HH:MM:SS.cc");
     const std::optional<std::int64_t> centis = parseTimeOfDay(text);
     if (!centis) fail("bad time of day '" + text + "': HH:MM:SS or HH:MM:SS.cc");
-    script_.startCentis = centis;
+    script.startCentis = centis;
   }
 
-  void readKeys(std::size_t at) {
-    header(at, script_.classicKeys.has_value());
-    script_.classicKeys = choice(at, "classic", "modern");
+  void readKeys(std::size_t at, KeyScript& script) {
+    header(at, script.classicKeys.has_value());
+    script.classicKeys = choice(at, "classic", "modern");
   }
 
   // The level a practice game starts on; the program checks it against the levels it holds.
-  void readLevel(std::size_t at) {
-    header(at, script_.practiceLevel.has_value());
+  void readLevel(std::size_t at, KeyScript& script) {
+    header(at, script.practiceLevel.has_value());
     const std::string& text = argument(at, "a level number");
     int level = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), level);
     if (error != std::errc() || end != text.data() + text.size() || level < 1 || level > 99) {
       fail("bad level '" + text + "': a level number from 1");
     }
-    script_.practiceLevel = level;
+    script.practiceLevel = level;
   }
 
   const std::string& name_;
   int line_;
-  KeyScript& script_;
+  std::vector<ScriptEvent>& events_;
+  KeyScript* header_;
   std::vector<Token> tokens_;
   When when_ = When::After;  // a line without a time follows the one before at once
   double seconds_ = 0;
   bool timed_ = false;
 };
 
+// The line of `text` that begins at `offset`, without its line end; `offset` moves past it.
+std::string_view nextLine(std::string_view text, std::size_t& offset) {
+  const std::size_t end = std::min(text.find('\n', offset), text.size());
+  std::string_view line = text.substr(offset, end - offset);
+  offset = end == text.size() ? end : end + 1;
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  return line;
+}
+
 }  // namespace
 
-KeyScript parseKeyScript(const std::string& text, const std::string& name) {
+void ScriptEvents::fill(const KeyScript& script) {
+  line_.clear();
+  at_ = 0;
+  while (line_.empty() && offset_ < script.text.size()) {
+    const std::string_view line = nextLine(script.text, offset_);
+    LineReader(script.name, ++lineNumber_, line_, nullptr).read(line);
+  }
+}
+
+void ScriptEvents::pop(const KeyScript& script) {
+  if (++at_ >= line_.size()) fill(script);
+}
+
+void ScriptEvents::end() {
+  line_.clear();
+  at_ = 0;
+  offset_ = std::string::npos;
+}
+
+std::vector<ScriptEvent> allEvents(const KeyScript& script) {
+  std::vector<ScriptEvent> events;
+  for (ScriptEvents next(script); const ScriptEvent* event = next.peek(); next.pop(script)) {
+    events.push_back(*event);
+  }
+  return events;
+}
+
+KeyScript parseKeyScript(std::string text, const std::string& name) {
   KeyScript script;
-  std::string_view rest = text;
-  if (rest.starts_with("\xEF\xBB\xBF")) rest.remove_prefix(3);  // a byte-order mark
-  for (int line = 1; !rest.empty(); ++line) {
-    const std::size_t end = rest.find('\n');
-    std::string_view content = rest.substr(0, end);
-    rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
-    if (content.ends_with('\r')) content.remove_suffix(1);
-    LineReader(name, line, script).read(content);
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);  // a byte-order mark
+  script.text = std::move(text);
+  script.name = name;
+  std::vector<ScriptEvent> events;
+  std::size_t offset = 0;
+  for (int line = 1; offset < script.text.size(); ++line) {
+    events.clear();
+    LineReader(name, line, events, &script).read(nextLine(script.text, offset));
   }
   return script;
 }
 
-KeyScript loadKeyScript(const std::string& path) {
+namespace {
+
+// Opens the script. Opening a FIFO waits until a program opens it to write; a player who named
+// one and sees nothing happen is told what the game waits for.
+std::FILE* openScript(const std::string& path, const std::function<void(const std::string&)>& say) {
+  std::error_code error;
+  if (!say || std::filesystem::status(path, error).type() != std::filesystem::file_type::fifo) {
+    return std::fopen(path.c_str(), "rb");
+  }
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool opened = false;
+  std::thread watch([&] {
+    std::unique_lock lock(mutex);
+    if (!changed.wait_for(lock, std::chrono::milliseconds(500), [&] { return opened; })) {
+      say(shownText(path) + ": waiting for a program to write the key script into this FIFO");
+    }
+  });
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  {
+    const std::lock_guard lock(mutex);
+    opened = true;
+  }
+  changed.notify_one();
+  watch.join();
+  return file;
+}
+
+}  // namespace
+
+KeyScript loadKeyScript(const std::string& path,
+                        const std::function<void(const std::string&)>& say) {
   const auto cannotRead = [&](const std::string& why) {
     return KeyScriptError(shownText(path) + ": cannot read the key script: " + why);
   };
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = openScript(path, say);
   if (!file) throw cannotRead(std::generic_category().message(errno));
   // Read in pieces up to one byte past the limit, so that an endless input (a device, a pipe
   // that never ends) is refused once it is too long for a script.
@@ -315,7 +390,7 @@ KeyScript loadKeyScript(const std::string& path) {
     throw cannotRead("longer than " + std::to_string(kLargestKeyScript >> 20) +
                      " MiB, too long for a key script");
   }
-  return parseKeyScript(text, path);
+  return parseKeyScript(std::move(text), path);
 }
 
 }  // namespace hoplark

@@ -77,7 +77,8 @@ std::vector<NamedFile> filesOf(const Options& options, const KeptFiles& kept,
   add("--screenshot", options.screenshot, Role::Written);
   add("--text", options.text, Role::Written);
   add("--wav", options.wav, Role::Written);
-  for (const ScriptEvent& event : script.events) {
+  for (ScriptEvents next(script); const ScriptEvent* found = next.peek(); next.pop(script)) {
+    const ScriptEvent& event = *found;
     if (event.kind != ScriptEvent::Kind::Screenshot && event.kind != ScriptEvent::Kind::Text) {
       continue;
     }

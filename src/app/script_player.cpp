@@ -21,7 +21,7 @@ std::int64_t toMicros(double seconds) {
 
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(KeyScript script) : script_(std::move(script)) {
+ScriptPlayer::ScriptPlayer(KeyScript script) : script_(std::move(script)), events_(script_) {
   noteDeadline();
 }
 
@@ -38,16 +38,16 @@ std::int64_t ScriptPlayer::eventTime(const ScriptEvent& event) const {
 }
 
 void ScriptPlayer::noteDeadline() {
-  deadline_ = finished() ? Host::kNever : eventTime(script_.events[next_]);
+  deadline_ = finished() ? Host::kNever : eventTime(*events_.peek());
 }
 
 std::int64_t ScriptPlayer::nextAtKeyWait() const {
-  if (finished() || script_.events[next_].when != When::Idle) return deadline_;
+  if (finished() || events_.peek()->when != When::Idle) return deadline_;
   return lastEventTime_ + kIdleGapMicros;
 }
 
 bool ScriptPlayer::due(const MachinePort& machine, SyncPoint point) const {
-  const ScriptEvent& event = script_.events[next_];
+  const ScriptEvent& event = *events_.peek();
   if (event.when != When::Idle) return machine.now() >= deadline_;
   return point == SyncPoint::KeyWait && machine.keyboard().empty() &&
          machine.now() >= lastEventTime_ + kIdleGapMicros;
@@ -55,7 +55,8 @@ bool ScriptPlayer::due(const MachinePort& machine, SyncPoint point) const {
 
 void ScriptPlayer::sync(MachinePort& machine, SyncPoint point) {
   while (!finished() && due(machine, point)) {
-    const ScriptEvent& event = script_.events[next_++];
+    const ScriptEvent event = *events_.peek();
+    events_.pop(script_);
     lastEventTime_ = machine.now();
     noteDeadline();
     apply(machine, event);
@@ -84,12 +85,14 @@ void ScriptPlayer::apply(MachinePort& machine, const ScriptEvent& event) {
       break;
     }
     case ScriptEvent::Kind::Screenshot:
-      if (std::string failure; !writeScreenshot(machine.screen(), event.path, &failure)) {
+      if (std::string failure;
+          !writeScreenshot(machine.screen(), script_.dumpFolder / event.path, &failure)) {
         machine.report("cannot write the screenshot " + shownText(event.path) + ": " + failure);
       }
       break;
     case ScriptEvent::Kind::Text:
-      if (std::string failure; !writeTextDump(machine.screen(), event.path, &failure)) {
+      if (std::string failure;
+          !writeTextDump(machine.screen(), script_.dumpFolder / event.path, &failure)) {
         machine.report("cannot write the text dump " + shownText(event.path) + ": " + failure);
       }
       break;

@@ -23,12 +23,12 @@ class ScriptPlayer {
   // Model time by which a key wait must reach the player again: the next event's time, or for
   // an event at an idle key wait the end of the gap before it.
   std::int64_t nextAtKeyWait() const;
-  bool finished() const { return next_ >= script_.events.size(); }
+  bool finished() const { return events_.peek() == nullptr; }
   const ShiftState& state() const { return state_; }
   const KeyScript& script() const { return script_; }
   // Stops the script where it stands (the player took over the keyboard).
   void stop() {
-    next_ = script_.events.size();
+    events_.end();
     deadline_ = Host::kNever;
   }
 
@@ -40,7 +40,7 @@ class ScriptPlayer {
   void noteDeadline();
 
   KeyScript script_;
-  std::size_t next_ = 0;
+  ScriptEvents events_;
   std::int64_t lastEventTime_ = 0;
   std::int64_t deadline_ = Host::kNever;
   ShiftState state_;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,10 +77,10 @@ TEST(KeyScript, EachWhenAndWhat) {
   };
   for (const LineCase& c : cases) {
     SCOPED_TRACE(c.line);
-    const KeyScript script = parseKeyScript(c.line, "t");
-    ASSERT_EQ(script.events.size(), 1u);
-    EXPECT_EQ(show(script.events[0]), c.event);
-    EXPECT_EQ(script.events[0].line, 1);
+    const std::vector<ScriptEvent> events = allEvents(parseKeyScript(c.line, "t"));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(show(events[0]), c.event);
+    EXPECT_EQ(events[0].line, 1);
   }
 }
 
@@ -91,8 +92,8 @@ TEST(KeyScript, QuotedTextTypesOneKeyPerCharacter) {
                                              "+1 char \"", "idle char x",
                                              "+0 char y"};
   EXPECT_EQ(shown(script), expected);
-  EXPECT_EQ(script.events[5].line, 4);
-  EXPECT_EQ(script.events[6].line, 4);
+  EXPECT_EQ(allEvents(script)[5].line, 4);
+  EXPECT_EQ(allEvents(script)[6].line, 4);
 }
 
 TEST(KeyScript, CommentsBlankLinesAndLineEnds) {
@@ -100,12 +101,13 @@ TEST(KeyScript, CommentsBlankLinesAndLineEnds) {
       "\xEF\xBB\xBF# a whole comment\n\n   \n@1 a # the first key\r\n#@2 b\n@3 \"#\" # hash\n"
       "@4 c",
       "t");
-  ASSERT_EQ(script.events.size(), 3u);
-  EXPECT_EQ(show(script.events[0]), "@1 char a");
-  EXPECT_EQ(script.events[0].line, 4);
-  EXPECT_EQ(show(script.events[1]), "@3 char #");
-  EXPECT_EQ(script.events[1].line, 6);
-  EXPECT_EQ(show(script.events[2]), "@4 char c");
+  const std::vector<ScriptEvent> events = allEvents(script);
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(show(events[0]), "@1 char a");
+  EXPECT_EQ(events[0].line, 4);
+  EXPECT_EQ(show(events[1]), "@3 char #");
+  EXPECT_EQ(events[1].line, 6);
+  EXPECT_EQ(show(events[2]), "@4 char c");
   EXPECT_FALSE(script.seed);
   EXPECT_FALSE(script.startCentis);
 }
@@ -116,7 +118,7 @@ TEST(KeyScript, HeaderLines) {
   EXPECT_EQ(script.seed, 4294967295u);
   EXPECT_EQ(script.startCentis, (7 * 3600 + 30 * 60 + 15) * 100 + 25);
   EXPECT_EQ(script.classicKeys, true);
-  EXPECT_EQ(script.events.size(), 1u);
+  EXPECT_EQ(allEvents(script).size(), 1u);
   EXPECT_EQ(parseKeyScript("Keys Modern\n", "t").classicKeys, false);
   EXPECT_EQ(parseKeyScript("@1 a\n", "t").classicKeys, std::nullopt);
 }
@@ -235,13 +237,46 @@ TEST(KeyScript, LoadReadsPipesAndRefusesWhatIsTooLong) {
   std::thread writer = feed(kLargestKeyScript - 20);
   const KeyScript script = loadKeyScript(pipe);
   writer.join();
-  EXPECT_EQ(script.events.size(), 2u);
+  EXPECT_EQ(allEvents(script).size(), 2u);
   // The reader stops before the writer is done: the writer's write then fails, not the test.
   auto* oldHandler = ::signal(SIGPIPE, SIG_IGN);
   writer = feed(kLargestKeyScript);
   EXPECT_THROW(loadKeyScript(pipe), KeyScriptError);
   writer.join();
   ::signal(SIGPIPE, oldHandler);
+}
+
+// A FIFO that nobody writes to yet holds the game at its start: the player is told what it waits
+// for, and the script is read once a writer comes.
+TEST(KeyScript, AFifoWithNoWriterIsSaidToBeWaitedFor) {
+  const testing::ScratchFolder folder;
+  const std::string fifo = folder / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::vector<std::string> said;
+  std::mutex saying;
+  std::thread reader([&] {
+    const KeyScript script = loadKeyScript(fifo, [&](const std::string& text) {
+      const std::lock_guard lock(saying);
+      said.push_back(text);
+    });
+    EXPECT_EQ(allEvents(script).size(), 1u);
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(900));
+  {
+    const std::lock_guard lock(saying);
+    EXPECT_EQ(said, std::vector<std::string>{fifo + ": waiting for a program to write the key "
+                                                    "script into this FIFO"});
+  }
+  std::ofstream(fifo, std::ios::binary) << "@1 a\n";
+  reader.join();
+  // A writer already there, as for a pipe: nothing to say.
+  said.clear();
+  std::thread writer([&] { std::ofstream(fifo, std::ios::binary) << "@1 a\n"; });
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(allEvents(loadKeyScript(fifo, [&](const std::string& t) { said.push_back(t); })).size(),
+            1u);
+  writer.join();
+  EXPECT_TRUE(said.empty());
 }
 
 }  // namespace

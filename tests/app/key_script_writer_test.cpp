@@ -79,10 +79,11 @@ TEST(KeyScriptWriter, RecordedGameReadsBackTheSame) {
 
   EXPECT_EQ(script.seed, 123456789u);
   EXPECT_EQ(script.startCentis, 12 * 360000 + 5);
-  ASSERT_EQ(script.events.size(), recorded.size());
+  const std::vector<ScriptEvent> events = allEvents(script);
+  ASSERT_EQ(events.size(), recorded.size());
   for (std::size_t i = 0; i < recorded.size(); ++i) {
     SCOPED_TRACE("event " + std::to_string(i));
-    const ScriptEvent& got = script.events[i];
+    const ScriptEvent& got = events[i];
     ScriptEvent want = recorded[i].second;
     want.when = When::At;
     want.seconds = static_cast<double>(recorded[i].first) / 1e6;
@@ -117,7 +118,7 @@ TEST(KeyScriptWriter, NamesTheKeyLayoutWhenGiven) {
     const KeyScript script = parseKeyScript(text, "recorded");
     EXPECT_EQ(script.classicKeys, c.classicKeys);
     EXPECT_EQ(script.seed, 7u);
-    EXPECT_EQ(script.events.size(), 1u);
+    EXPECT_EQ(allEvents(script).size(), 1u);
   }
 }
 

@@ -60,7 +60,7 @@ struct InputTest : ::testing::Test {
   }
   std::vector<std::string> recorded() const {
     std::vector<std::string> shown;
-    for (const ScriptEvent& e : parseKeyScript(recording.text(), "recording").events) {
+    for (const ScriptEvent& e : allEvents(parseKeyScript(recording.text(), "recording"))) {
       shown.push_back(show(e));
     }
     return shown;

@@ -50,7 +50,7 @@ inline std::string show(const ScriptEvent& e) {
 
 inline std::vector<std::string> shown(const KeyScript& script) {
   std::vector<std::string> out;
-  for (const ScriptEvent& e : script.events) out.push_back(show(e));
+  for (const ScriptEvent& e : allEvents(script)) out.push_back(show(e));
   return out;
 }
 

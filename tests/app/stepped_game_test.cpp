@@ -88,9 +88,7 @@ Stepping stepToEnd(SteppedGame& game, const Grants& grants) {
 // A key script whose pictures go to `folder`.
 KeyScript scriptIn(const std::string& file, const ScratchFolder& folder) {
   KeyScript script = loadKeyScript(file);
-  for (ScriptEvent& event : script.events) {
-    if (!event.path.empty()) event.path = (folder / event.path).string();
-  }
+  script.dumpFolder = folder.path();
   return script;
 }
 
