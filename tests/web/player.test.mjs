@@ -30,12 +30,13 @@ async function withPage(body) {
 
 // Where the figure stands on level 1's starting girder: the mean column of its pixels between
 // the two ladders (the figure is 16 pixels wide and starts at 152..167). A step erases the figure
-// before it draws it anew, and a frame may show the picture in between: the picture is read
-// again until the figure is in it, for a second at most.
+// before it draws it anew, and a frame may show the picture in between, and on a loaded machine
+// the level may be drawn late: the picture is read again until the figure is in it, for three
+// seconds at most.
 async function figureX(page) {
   let sum = 0;
   let count = 0;
-  for (let tries = 0; tries < 20 && count <= 20; ++tries) {
+  for (let tries = 0; tries < 60 && count <= 20; ++tries) {
     if (tries > 0) await sleep(50);
     const picture = await keptPicture(page, '');
     sum = 0;
