@@ -22,5 +22,5 @@ font="$PWD/$objects/generated/font_cp437.cpp"
 
 emcmake cmake -S web -B "$objects" -DHOPLARK_FONT_SOURCE="$font" >/dev/null
 cmake --build "$objects" --parallel "$(( $(nproc) < 8 ? $(nproc) : 8 ))"
-cp web/index.html web/page.js "$objects/hoplark.js" "$objects/hoplark.wasm" "$out/"
+cp web/index.html web/page.js web/touch.js "$objects/hoplark.js" "$objects/hoplark.wasm" "$out/"
 echo "Built $out: serve it with python3 -m http.server -d $out"
