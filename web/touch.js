@@ -95,7 +95,8 @@ window.HoplarkTouch = (function () {
       shown = true;
       body.classList.add('touch');
       page.say('The arrows walk and climb, the round buttons jump, the bars pause.');
-      document.getElementById('sound').textContent = 'Tap for sound.';
+      const hint = document.getElementById('sound');
+      if (hint.textContent.startsWith('Click')) hint.textContent = 'Tap for sound.';
     }
     // A touch screen shows the controls from the start; a first touch shows them on any other.
     const coarse = window.matchMedia('(pointer: coarse)');
