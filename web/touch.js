@@ -10,6 +10,7 @@
 window.HoplarkTouch = (function () {
   // What the host's line input kinds are numbered (src/hosts/web/web_host.cpp).
   const kLines = ['none', 'number', 'text'];
+  const kButtons = '[data-pad], [data-key], [data-menu]';
   const kNotPrintable = /[^\x20-\x7e]/g; // what the name's field does not pass on
 
   // A finger that slides from one button to the next lets go of the first and presses the next,
@@ -33,11 +34,11 @@ window.HoplarkTouch = (function () {
     };
     const buttonAt = (x, y) => {
       const under = document.elementFromPoint(x, y);
-      const button = under && under.closest('[data-pad], [data-key]');
+      const button = under && under.closest(kButtons);
       return button && area.contains(button) ? button : null;
     };
     area.addEventListener('pointerdown', (e) => {
-      const button = e.target.closest('[data-pad], [data-key]');
+      const button = e.target.closest(kButtons);
       if (!button) return;
       e.preventDefault();
       letGo(e.pointerId);
@@ -107,14 +108,14 @@ window.HoplarkTouch = (function () {
     // Browsers let a page sound only once a finger has lifted.
     controls.addEventListener('pointerup', () => page.startAudio());
 
+    // Every control answers as the finger comes down, the menu button too.
     buttons(controls, (button) => {
-      if (button.dataset.pad) page.padButton(Number(button.dataset.pad), true);
-      else page.typeKey(button.dataset.key, button.dataset.types || '');
+      const { pad, key, types } = button.dataset;
+      if (pad) page.padButton(Number(pad), true);
+      else if (key !== undefined) page.typeKey(key, types || '');
+      else body.classList.toggle('menu');
     }, (button) => {
       if (button.dataset.pad) page.padButton(Number(button.dataset.pad), false);
-    });
-    document.getElementById('touch-menu').addEventListener('click', () => {
-      body.classList.toggle('menu');
     });
 
     return {

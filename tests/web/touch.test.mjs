@@ -43,9 +43,10 @@ const middle = async (page, selector) => {
 // A finger put on a control, to lift later.
 const fingerOn = async (page, selector) =>
   page.touchscreen.touchStart(...await middle(page, selector));
+// A tap lifts the finger at once: one held past the gamepad's repeat delay (a slow machine's
+// round trip) would walk on.
 async function tap(page, selector) {
   const finger = await fingerOn(page, selector);
-  await sleep(100);
   await finger.end();
 }
 
@@ -92,12 +93,14 @@ async function mostChangedAbove(page, before, ms) {
 
 for (const phone of kPhones) {
   test(`${phone.name} (${phone.width}x${phone.height}): the controls stand beside or under the ` +
-       'picture, which has the whole width or the whole height', () => onPhone(phone, async (page) => {
+       'picture, which has the whole width or the whole height; the menu button, a rolling thumb',
+  () => onPhone(phone, async (page) => {
     const picture = await box(page, '#screen');
     if (phone.width < phone.height) {
       assert.ok(Math.abs(picture.width - phone.width) <= 1, `the whole width (${picture.width})`);
     } else {
-      assert.ok(Math.abs(picture.height - phone.height) <= 1, `the whole height (${picture.height})`);
+      assert.ok(Math.abs(picture.height - phone.height) <= 1,
+        `the whole height (${picture.height})`);
     }
     for (const selector of [kLeft, kRight, '[data-pad="12"]', '[data-pad="13"]', kJumpRight,
       '[data-pad="2"]', kPause, '#touch-menu']) {
@@ -111,16 +114,25 @@ for (const phone of kPhones) {
     }
     const shown = (selector) => page.$eval(selector, (e) => e.getClientRects().length > 0);
     assert.equal(await shown('#download-recording'), false, 'the page\'s buttons wait');
-    await page.touchscreen.tap(...await middle(page, '#touch-menu'));
+    await tap(page, '#touch-menu');
     await page.waitForFunction(() =>
       document.getElementById('download-recording').getClientRects().length > 0, { timeout: 2000 });
     const button = await box(page, '#download-recording');
     assert.ok(button.y >= 0 && button.y + button.height <= phone.height,
       'the menu button shows them on the screen');
+
+    // A thumb that rolls from one arrow to the next lets go of the first and presses the next.
+    // (The title takes the one, the table of records the other.)
+    const finger = await fingerOn(page, kLeft);
+    await finger.move(...await middle(page, '[data-pad="12"]'));
+    await finger.end();
+    await page.waitForFunction(() => window.hoplark.recording().includes(' 8\n'));
+    assert.deepEqual(await recordedEvents(page), ['4', '8']);
   }));
 
   test(`${phone.name}: the title is left, a speed typed, the figure walks and jumps with a ` +
-       'second finger while the first walks on, and the pause', () => onPhone(phone, async (page) => {
+       'second finger while the first walks on, and the pause',
+  () => onPhone(phone, async (page) => {
     await intoLevelByTouch(page);
     assert.deepEqual(await recordedEvents(page), ['6', '6', '5', '1', 'Backspace', 'Enter'],
       'the d-pad as the PC key of walking right; the number pad as typed');
