@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the game for the browser into build/web: index.html, page.js, hoplark.js and
+# Builds the game for the browser into build/web: index.html, page.js, touch.js, hoplark.js and
 # hoplark.wasm, a static folder any web server can serve (python3 -m http.server -d build/web).
 # Installs Emscripten first when it is missing.
 set -euo pipefail
