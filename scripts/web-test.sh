@@ -19,4 +19,4 @@ fi
 # One file after the other: the player's keys are pressed in real time, and a second browser
 # beside them would slow their frames.
 HOPLARK_WEB_NODE="$PWD/$node_dir" node --test --test-concurrency=1 tests/web/browser.test.mjs \
-  tests/web/player.test.mjs
+  tests/web/player.test.mjs tests/web/touch.test.mjs

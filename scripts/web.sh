@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the game for the browser into build/web: index.html, page.js, hoplark.js and
+# Builds the game for the browser into build/web: index.html, page.js, touch.js, hoplark.js and
 # hoplark.wasm, a static folder any web server can serve (python3 -m http.server -d build/web).
 # Installs Emscripten first when it is missing.
 set -euo pipefail
@@ -22,5 +22,5 @@ font="$PWD/$objects/generated/font_cp437.cpp"
 
 emcmake cmake -S web -B "$objects" -DHOPLARK_FONT_SOURCE="$font" >/dev/null
 cmake --build "$objects" --parallel "$(( $(nproc) < 8 ? $(nproc) : 8 ))"
-cp web/index.html web/page.js "$objects/hoplark.js" "$objects/hoplark.wasm" "$out/"
+cp web/index.html web/page.js web/touch.js "$objects/hoplark.js" "$objects/hoplark.wasm" "$out/"
 echo "Built $out: serve it with python3 -m http.server -d $out"

@@ -309,8 +309,12 @@
     if (action === 'full_screen') toggleFullScreen();
   }
 
-  // Keys typed into the page's own fields are theirs.
-  const typing = (e) => e.target instanceof Element && e.target.closest('textarea') !== null;
+  // Keys typed into the page's own fields are theirs (the name's field of the touch controls
+  // hands the game what it holds itself).
+  const typing = (e) => e.target instanceof Element &&
+    e.target.closest('textarea, input[type=text]') !== null;
+  // The lock and shift states of the last key event, which the touch controls' keys keep.
+  let lastState = 0;
 
   function stateBits(event) {
     return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
@@ -329,6 +333,7 @@
     if (typing(e)) return;
     startAudio();
     if (e.metaKey) return;
+    lastState = stateBits(e);
     const action = boundKeys.get(chordOf(e));
     const typed = typedCharacter(e.key);
     const plain = !e.ctrlKey && !e.altKey;
@@ -338,10 +343,12 @@
       if (!e.repeat) afterTheGame(action);
       return;
     }
-    queue(Kind.keyDown, e.code, [typed, stateBits(e), e.repeat ? 1 : 0]);
+    queue(Kind.keyDown, e.code, [typed, lastState, e.repeat ? 1 : 0]);
   });
   window.addEventListener('keyup', (e) => {
-    if (!typing(e)) queue(Kind.keyUp, e.code, [0, stateBits(e)]);
+    if (typing(e)) return;
+    lastState = stateBits(e);
+    queue(Kind.keyUp, e.code, [0, lastState]);
   });
   stage.addEventListener('pointerdown', () => { startAudio(); screen.focus(); });
 
@@ -456,6 +463,10 @@
   // Browsers let a page sound only after the player has done something: the first key or click.
   // The hint beside the buttons says so until the sound runs.
   function startAudio() {
+    // A touch that was no gesture yet (a finger put down) left the sound waiting.
+    if (audio && audio.context && audio.context.state === 'suspended' && !document.hidden) {
+      audio.context.resume().catch(() => {});
+    }
     if (audio || (test && test.silent) || muted()) return;
     let context;
     try {
@@ -675,6 +686,23 @@
     }
   }
 
+  // --- The touch controls (touch.js) --------------------------------------------------------
+
+  // Their d-pad, jumps and pause are the buttons of a gamepad numbered apart from the browser's;
+  // their keys are pressed and let go at once.
+  const kTouchPad = -1;
+  const touch = window.HoplarkTouch.start({
+    padButton(button, down) {
+      queue(Kind.padButton, '', [kTouchPad, button, down ? 1 : 0], [0, 0, performance.now()]);
+    },
+    typeKey(code, character) {
+      queue(Kind.keyDown, code, [character ? character.codePointAt(0) : 0, lastState, 0]);
+      queue(Kind.keyUp, code, [0, lastState]);
+    },
+    startAudio,
+    say,
+  });
+
   const hoplark = {
     firstPictureAt: null,
     ended: null,
@@ -717,9 +745,11 @@
         hoplark.pictures[name] = pictureContext.getImageData(0, 0, kWidth, kHeight).data;
       },
       keepText(name, text) { hoplark.texts[name] = text; },
+      lineInput: (kind) => touch.lineInput(kind),
       say: sayFromGame,
       finished(status) {
         hoplark.ended = status;
+        touch.ended();
         show();
         const ending = status === 0 ? 'The game has ended.' : 'The game stopped.';
         say(lastSaid ? `${ending} ${lastSaid}` : ending);

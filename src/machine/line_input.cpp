@@ -23,7 +23,8 @@ bool isTypedCharacter(const std::string& key) {
 
 float Machine::readNumber() {
   for (;;) {
-    if (const std::optional<float> value = parseNumberItem(readLine())) return *value;
+    if (const std::optional<float> value = parseNumberItem(readLine(LineInput::Number)))
+      return *value;
     printText(kRedo, true);
   }
 }
@@ -31,7 +32,7 @@ float Machine::readNumber() {
 std::string Machine::readText(std::string_view prompt) {
   for (;;) {
     printText(prompt);
-    if (std::optional<std::string> text = parseTextLine(readLine())) return *text;
+    if (std::optional<std::string> text = parseTextLine(readLine(LineInput::Text))) return *text;
     printText(kRedo, true);
   }
 }
@@ -39,14 +40,14 @@ std::string Machine::readText(std::string_view prompt) {
 // Reads keys until Enter, echoing them in the text colour at the cursor. Backspace takes back the
 // last character and blanks its cell, also when it stands at the end of the row above. The keys
 // come in the classic layout, so that an arrow key types no digit.
-std::string Machine::readLine() {
+std::string Machine::readLine(LineInput kind) {
   struct Reading {
-    bool& flag;
-    explicit Reading(bool& f) : flag(f) { flag = true; }
-    ~Reading() { flag = false; }
+    LineInput& now;
+    Reading(LineInput& n, LineInput kind) : now(n) { now = kind; }
+    ~Reading() { now = LineInput::None; }
     Reading(const Reading&) = delete;
     Reading& operator=(const Reading&) = delete;
-  } reading(readingLine_);
+  } reading(lineInput_, kind);
   std::string line;
   for (;;) {
     const std::string key = pollClassicKey(true);

@@ -49,6 +49,10 @@ struct MachineConfig {
   std::function<void(std::string_view)> report;
 };
 
+// The line the game is reading, if any: a host may offer the player a way to type it (the page's
+// number pad for a number, the system keyboard for a text).
+enum class LineInput { None, Number, Text };
+
 class Machine {
  public:
   // Model costs at pace 1, in microseconds.
@@ -198,7 +202,7 @@ class Machine {
   // The next key text in the classic layout, as line input reads it.
   std::string pollClassicKey(bool atKeyWait);
   void passIdlePolls();
-  std::string readLine();
+  std::string readLine(LineInput kind);
 
   Host& host_;
   MachinePort& port_;
@@ -212,7 +216,7 @@ class Machine {
   bool inHandler_ = false;
   int oneStepDepth_ = 0;
   bool displayRestored_ = false;
-  bool readingLine_ = false;  // inside line input, which reads the keys as typed
+  LineInput lineInput_ = LineInput::None;  // inside line input, which reads the keys as typed
 
   std::int64_t now_ = 0;
   std::int64_t hostDeadline_ = 0;

@@ -27,7 +27,9 @@ class MachinePort final : public Machine {
   const Keyboard& keyboard() const { return keyboard_; }
   bool displayRestored() const { return displayRestored_; }
   // Whether the game is in line input (the speed, a name): a host then hands on keys as typed.
-  bool readingLine() const { return readingLine_; }
+  bool readingLine() const { return lineInput_ != LineInput::None; }
+  // Which line it reads: a number or a text.
+  LineInput lineInput() const { return lineInput_; }
   // Frames presented so far and the model time of the next frame boundary.
   std::int64_t framesPresented() const { return framesPresented_; }
   std::int64_t nextFrameTime() const { return nextFrameTime_; }

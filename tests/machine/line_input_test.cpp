@@ -186,5 +186,26 @@ TEST(LineInputLimits, LineHoldsAtMost255Characters) {
   EXPECT_EQ(t.machine.screen().cursorRow(), 8);  // 255 characters fill 6 rows and 15 cells
 }
 
+// A host learns which line the game reads while it reads it (the page offers a number pad for a
+// number, the system keyboard for a text), and that it reads none once Enter ended it.
+TEST(LineInputKind, TheMachineSaysWhichLineItReads) {
+  struct Watcher : Host {
+    std::vector<::hoplark::LineInput> seen;
+    void sync(MachinePort& m, SyncPoint) override {
+      if (seen.empty() || seen.back() != m.lineInput()) seen.push_back(m.lineInput());
+      if (m.readingLine()) m.keyboard().press(KeyPress{"\r", 0, {}});
+    }
+  } host;
+  MachinePort machine(host, {});
+  machine.openScreen();
+  host.sync(machine, SyncPoint::Busy);
+  machine.readNumber();
+  host.sync(machine, SyncPoint::Busy);
+  machine.readText("Name: ");
+  host.sync(machine, SyncPoint::Busy);
+  using enum ::hoplark::LineInput;
+  EXPECT_EQ(host.seen, (std::vector<::hoplark::LineInput>{None, Number, None, Text, None}));
+}
+
 }  // namespace
 }  // namespace hoplark

@@ -96,9 +96,9 @@ test('the page loads and plays with no console error, and shows its first pictur
   }
 });
 
-test('build/web holds the page, the script and the WebAssembly only, under 1 MB compressed', () => {
+test('build/web holds the page, its scripts and the WebAssembly only, under 1 MB compressed', () => {
   assert.deepEqual(fs.readdirSync(webDir).sort(),
-    ['hoplark.js', 'hoplark.wasm', 'index.html', 'page.js']);
+    ['hoplark.js', 'hoplark.wasm', 'index.html', 'page.js', 'touch.js']);
   const compressed = ['hoplark.js', 'hoplark.wasm'].reduce((sum, name) => sum +
     zlib.gzipSync(fs.readFileSync(path.join(webDir, name)), { level: 9 }).length, 0);
   assert.ok(compressed < 1024 * 1024, `${compressed} bytes compressed`);

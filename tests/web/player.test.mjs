@@ -8,11 +8,9 @@ import path from 'node:path';
 import { test } from 'node:test';
 
 import {
-  intoLevel, keptPicture, modelPasses, modelSeconds, nativeProgram, openGame, openPage, PNG,
-  pngPixels, recordedEvents, scratchFolder, testSession,
+  aStep, figureX, intoLevel, keptPicture, modelPasses, modelSeconds, nativeProgram, openGame,
+  openPage, PNG, pngPixels, recordedEvents, scratchFolder, sleep, testSession,
 } from './support.mjs';
-
-const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 const setup = testSession('player');
 const errors = [];
@@ -27,36 +25,6 @@ async function withPage(body) {
     await page.close();
   }
 }
-
-// Where the figure stands on level 1's starting girder: the mean column of its pixels between
-// the two ladders (the figure is 16 pixels wide and starts at 152..167). A step erases the figure
-// before it draws it anew, and a frame may show the picture in between, and on a loaded machine
-// the level may be drawn late: the picture is read again until the figure is in it, for three
-// seconds at most.
-async function figureX(page) {
-  let sum = 0;
-  let count = 0;
-  for (let tries = 0; tries < 60 && count <= 20; ++tries) {
-    if (tries > 0) await sleep(50);
-    const picture = await keptPicture(page, '');
-    sum = 0;
-    count = 0;
-    for (let y = 120; y < 136; ++y) {
-      for (let x = 136; x < 176; ++x) {
-        const at = 4 * (y * 320 + x);
-        if (picture[at] || picture[at + 1] || picture[at + 2]) {
-          sum += x;
-          ++count;
-        }
-      }
-    }
-  }
-  assert.ok(count > 20, 'the figure is between the ladders');
-  return sum / count;
-}
-
-// Waits out a walk's frames: long enough for a step at speed 5, short of the spark's arrival.
-const aStep = () => sleep(700);
 
 const overlay = (page) => page.evaluate(() => window.hoplark.overlay);
 const message = (page) => page.$eval('#message', (m) => m.textContent);

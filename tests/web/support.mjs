@@ -5,6 +5,7 @@ import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import assert from 'node:assert/strict';
 import { after, before } from 'node:test';
 
 const here = path.dirname(new URL(import.meta.url).pathname);
@@ -214,3 +215,35 @@ export async function recordedEvents(page) {
   return recording.split('\n').filter((line) => line.startsWith('@'))
     .map((line) => line.replace(/^@\S+ /, ''));
 }
+
+export const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// Where the figure stands on level 1's starting girder: the mean column of its pixels between
+// the two ladders (the figure is 16 pixels wide and starts at 152..167). A step erases the figure
+// before it draws it anew, and a frame may show the picture in between, and on a loaded machine
+// the level may be drawn late: the picture is read again until the figure is in it, for three
+// seconds at most.
+export async function figureX(page) {
+  let sum = 0;
+  let count = 0;
+  for (let tries = 0; tries < 60 && count <= 20; ++tries) {
+    if (tries > 0) await sleep(50);
+    const picture = await keptPicture(page, '');
+    sum = 0;
+    count = 0;
+    for (let y = 120; y < 136; ++y) {
+      for (let x = 136; x < 176; ++x) {
+        const at = 4 * (y * 320 + x);
+        if (picture[at] || picture[at + 1] || picture[at + 2]) {
+          sum += x;
+          ++count;
+        }
+      }
+    }
+  }
+  assert.ok(count > 20, 'the figure is between the ladders');
+  return sum / count;
+}
+
+// Waits out a walk's frames: long enough for a step at speed 5, short of the spark's arrival.
+export const aStep = () => sleep(700);

@@ -21,6 +21,9 @@ EM_JS(void, hoplark_keep_scores, (), { Module.hoplarkPage.keepScores(); });
 EM_JS(void, hoplark_keep_recording, (const char* lines),
       { Module.hoplarkPage.keepRecording(UTF8ToString(lines)); });
 EM_JS(void, hoplark_finished, (int status), { Module.hoplarkPage.finished(status); });
+// The line the game reads (0 none, 1 a number, 2 a text), whenever that changes: the page's touch
+// controls offer a number pad or the system keyboard for it.
+EM_JS(void, hoplark_line_input, (int kind), { Module.hoplarkPage.lineInput(kind); });
 EM_JS(void, hoplark_draw, (const std::uint32_t* rgba),
       { Module.hoplarkPage.draw(HEAPU8.subarray(rgba, rgba + 320 * 200 * 4)); });
 
@@ -96,6 +99,10 @@ void WebHost::finish(int status) {
 
 int WebHost::nextFrame(const MachinePort& machine) {
   handOver();
+  if (machine.lineInput() != lineShown_) {
+    lineShown_ = machine.lineInput();
+    hoplark_line_input(static_cast<int>(lineShown_));
+  }
   return hoplark_next_frame(static_cast<double>(machine.now()));
 }
 

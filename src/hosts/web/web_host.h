@@ -22,6 +22,7 @@
 #include "app/player_input.h"
 #include "hosts/web/web_gamepads.h"
 #include "machine/host.h"
+#include "machine/machine.h"
 #include "machine/screen.h"
 
 namespace hoplark {
@@ -76,7 +77,8 @@ class WebHost : public Host, private WindowActions {
   WebGamepads pads_;
   std::int64_t grantedUntil_ = 0;  // model time the page's frames have granted so far
   std::vector<std::int16_t> samples_;
-  std::size_t recordingHanded_ = 0;  // how much of the recording the page has
+  std::size_t recordingHanded_ = 0;        // how much of the recording the page has
+  LineInput lineShown_ = LineInput::None;  // the line input the page was last told of
 };
 
 // The picture as shown, drawn into the page's 320x200 canvas.
