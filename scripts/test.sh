@@ -6,7 +6,7 @@
 # against the native program.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh --test
+scripts/setup.sh --test --libretro
 scripts/check-format.sh
 cmake --preset test
 cmake --build --preset test --parallel "$(nproc)"
