@@ -80,6 +80,8 @@ bool RetroCore::loadGame(const std::optional<std::string>& content, const std::s
     messages_.say("the front end cannot show pictures in XRGB8888");
     return false;
   }
+  canDupe_ = false;
+  frontend_.environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &canDupe_);
   frontend_.environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS,
                         const_cast<retro_input_descriptor*>(padDescriptors().data()));
   if (content && content->size() > kLargestKeyScript) {
@@ -217,7 +219,8 @@ void RetroCore::run() {
 
 // The frame's picture and its samples, the speaker's one channel on both of the front end's.
 void RetroCore::hand(const RetroSession& session) {
-  frontend_.video(session.picture().data(), Screen::kWidth, Screen::kHeight,
+  const bool again = canDupe_ && !session.fresh();
+  frontend_.video(again ? nullptr : session.picture().data(), Screen::kWidth, Screen::kHeight,
                   Screen::kWidth * sizeof(std::uint32_t));
   const std::vector<std::int16_t>& mono = session.samples();
   stereo_.resize(mono.size() * 2);

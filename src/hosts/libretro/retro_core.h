@@ -75,6 +75,7 @@ class RetroCore {
   std::optional<std::optional<std::filesystem::path>> folder_;
   std::unique_ptr<RetroSession> session_;
   bool shutDownAsked_ = false;
+  bool canDupe_ = false;  // the front end shows the last picture again when handed none
   std::mutex keysMutex_;
   std::vector<RetroKeyEvent> keys_;
   std::vector<std::int16_t> stereo_;

@@ -15,6 +15,7 @@ void RetroHost::present(MachinePort& machine) {
 
 void RetroHost::show(const Screen& screen) {
   screen.renderRgb(picture_);
+  fresh_ = true;
 }
 
 void RetroHost::audio(std::span<const std::int16_t> samples) {

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/player_input.h"
@@ -25,6 +26,11 @@ class RetroHost final : public Host, private WindowActions {
 
   void sync(MachinePort& machine, SyncPoint point) override { input_.sync(machine, point); }
   std::int64_t deadline() const override { return input_.deadline(); }
+  // Keys come between frames, at the frame boundaries the game always reaches; a poll or a key
+  // wait needs the host before then only for the replayed script's next event (as the headless
+  // host's), so the polls between pass at once.
+  std::int64_t pollDeadline() const override { return input_.nextAtKeyWait(); }
+  std::int64_t idleUntil(MachinePort& /*machine*/) override { return input_.nextAtKeyWait(); }
   void present(MachinePort& machine) override;
   void audio(std::span<const std::int16_t> samples) override;
   void showFatal(MachinePort& machine, std::string_view message) override;
@@ -37,6 +43,8 @@ class RetroHost final : public Host, private WindowActions {
   // The picture of the screen as it stands.
   void show(const Screen& screen);
   const RetroPicture& picture() const { return picture_; }
+  // Whether a picture came since the last call.
+  bool takeFresh() { return std::exchange(fresh_, false); }
   // The samples made since the last call, 48 kHz mono.
   std::vector<std::int16_t> takeSamples();
 
@@ -49,6 +57,7 @@ class RetroHost final : public Host, private WindowActions {
   RetroPicture picture_{};
   std::vector<std::int16_t> samples_;
   bool quiet_ = false;
+  bool fresh_ = true;
 };
 
 }  // namespace hoplark

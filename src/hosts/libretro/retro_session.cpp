@@ -118,13 +118,19 @@ void RetroSession::takePad(MachinePort& machine, const RetroPadState& pad) {
 
 void RetroSession::step() {
   end_ = game_.runUntil(MachinePort::frameTime(++frame_));
-  shown_ = host_.picture();
+  fresh_ = host_.takeFresh() || !label_.empty();
+  label_.clear();
   samples_ = host_.takeSamples();
 }
 
 void RetroSession::showStandstill() {
-  shown_ = host_.picture();
-  drawLabel(shown_, host_.input().overlay());
+  std::string label = host_.input().overlay();
+  fresh_ = label != label_;
+  if (fresh_) {
+    labelled_ = host_.picture();
+    drawLabel(labelled_, label);
+    label_ = std::move(label);
+  }
   samples_.assign(kSilentFrame, 0);
 }
 
@@ -139,7 +145,7 @@ void RetroSession::replayTo(std::int64_t frame) {
   if (files_) files_->setReplaying(false);
   host_.setQuiet(false);
   if (game_.machine()) host_.show(game_.machine()->screen());
-  shown_ = host_.picture();
+  fresh_ = true;
   samples_.clear();
 }
 

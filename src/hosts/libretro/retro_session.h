@@ -61,7 +61,10 @@ class RetroSession {
   void resume(const SavedGame& saved);
 
   std::optional<GameEnd> end() const { return end_; }
-  const RetroPicture& picture() const { return shown_; }
+  const RetroPicture& picture() const { return label_.empty() ? host_.picture() : labelled_; }
+  // Whether the picture changed since the frame before: a front end that can show the last one
+  // again is spared the copy.
+  bool fresh() const { return fresh_; }
   // The samples of the last frame, 48 kHz mono; a standstill's frame of silence.
   const std::vector<std::int16_t>& samples() const { return samples_; }
   std::int64_t frame() const { return frame_; }
@@ -85,7 +88,9 @@ class RetroSession {
   std::unordered_set<unsigned> held_;  // the keys down, to know their repeats
   std::int64_t frame_ = 0;             // frames of model time played
   std::optional<GameEnd> end_;
-  RetroPicture shown_{};
+  std::string label_;        // shown over the picture while the game stands still
+  RetroPicture labelled_{};  // the picture with it
+  bool fresh_ = true;
   std::vector<std::int16_t> samples_;
 };
 

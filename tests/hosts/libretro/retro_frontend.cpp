@@ -178,6 +178,9 @@ bool RetroFrontend::environment(unsigned command, void* data) {
     case RETRO_ENVIRONMENT_SET_KEYBOARD_CALLBACK:
       keyboard_ = static_cast<const retro_keyboard_callback*>(data)->callback;
       return true;
+    case RETRO_ENVIRONMENT_GET_CAN_DUPE:
+      *static_cast<bool*>(data) = true;
+      return true;
     case RETRO_ENVIRONMENT_SHUTDOWN:
       shutDown_ = true;
       return true;
