@@ -281,5 +281,23 @@ TEST(CoreInput, ThePlayersKeysAndPadReachTheGameAndReplayNatively) {
   EXPECT_TRUE(native->rgb == pictures.back());
 }
 
+// Select with Start leaves, as Esc does with NumLock on: the game ends and the core asks the front
+// end to close it.
+TEST(CoreInput, SelectWithStartLeavesTheGame) {
+  RetroFrontend frontend(kCore, saveFolder("", ".core"));
+  ASSERT_TRUE(frontend.load(kFixedStart));
+  const std::uint32_t select = 1u << RETRO_DEVICE_ID_JOYPAD_SELECT;
+  const std::uint32_t start = 1u << RETRO_DEVICE_ID_JOYPAD_START;
+  // Into level 1 as before, then a second with no key, so that the press comes at the play
+  // loop's key wait rather than during a step, whose keys the game drains.
+  for (long frame = 1; frame < 200; ++frame) frontend.run(playerInput(frame).first);
+  for (int frame = 0; frame < 70; ++frame) frontend.run();
+  EXPECT_FALSE(frontend.shutDownAsked());
+  frontend.run({}, select);
+  frontend.run({}, select | start);
+  for (int frame = 0; frame < 140 && !frontend.shutDownAsked(); ++frame) frontend.run();
+  EXPECT_TRUE(frontend.shutDownAsked());
+}
+
 }  // namespace
 }  // namespace hoplark

@@ -92,7 +92,7 @@ TEST(RetroArch, KeysTypedOnItsWindowReachTheGame) {
   testing::XSession x;
   ASSERT_TRUE(x.ok()) << x.error();
   const fs::path folder = testing::testFolder();
-  testing::Process retroarch = startRetroArch(folder, 700, "after.png");
+  testing::Process retroarch = startRetroArch(folder, 900, "after.png");
   std::optional<std::string> window;
   for (auto until = std::chrono::steady_clock::now() + 20s;
        (!window || window->empty()) && std::chrono::steady_clock::now() < until;) {
@@ -102,18 +102,22 @@ TEST(RetroArch, KeysTypedOnItsWindowReachTheGame) {
   ASSERT_TRUE(window && !window->empty()) << retroarch.err();
   const unsigned long id = std::stoul(*window);
   ASSERT_TRUE(x.focus(id));
-  // The title, then the table of records: each waits for a key.
+  // The title, then the table of records: each waits for a key; then a speed typed.
   ASSERT_TRUE(x.pressKey("space"));
   std::this_thread::sleep_for(1s);
   ASSERT_TRUE(x.pressKey("space"));
+  std::this_thread::sleep_for(1s);
+  ASSERT_TRUE(x.pressKey("1"));
+  ASSERT_TRUE(x.pressKey("2"));
   const std::optional<Image> shown = finished(retroarch, folder / "after.png");
   ASSERT_TRUE(shown);
 
   // The native program given the same two keys at its key waits.
   const fs::path native = folder / "native";
   fs::create_directories(native);
-  testing::writeFile(native / "keys.keys",
-                     "idle Space\nidle Space\nidle screenshot native.png\n+0.1 quit\n");
+  testing::writeFile(
+      native / "keys.keys",
+      "idle Space\nidle Space\nidle 1\nidle 2\nidle screenshot native.png\n+0.1 quit\n");
   const testing::Outcome run =
       testing::runProgram({"--headless", "--input", "keys.keys"}, native, false);
   ASSERT_EQ(run.status, 0) << run.err;
