@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
@@ -147,7 +148,8 @@ std::vector<double> pressLatency(const fs::path& core, bool pad) {
     };
     for (long frame = 1; frame <= 200 + trial; ++frame) {
       std::vector<FrontendKey> keys;
-      if (frame == 20 || frame == 60) keys = key(frame == 20 ? RETROK_SPACE : RETROK_x, ' ');
+      if (frame == 20) keys = key(RETROK_SPACE, ' ');
+      if (frame == 60) keys = key(RETROK_x, 'x');
       if (frame == 100) keys = key(RETROK_0, '0');
       if (frame == 120) keys = key(RETROK_RETURN, '\r');
       frontend.run(keys);
@@ -162,6 +164,51 @@ std::vector<double> pressLatency(const fs::path& core, bool pad) {
       }
       if (frontend.picture() != still) {
         frames.push_back(static_cast<double>(n));
+        break;
+      }
+    }
+  }
+  return frames;
+}
+
+// The same press in the native program, as the window host takes a key: at a moment anywhere in
+// a frame (nine moments a ninth of a frame apart), delivered at the game's next poll; how many
+// frames from that moment to the first frame boundary whose picture shows the move. The pictures
+// are the script's screenshots at the frame boundaries, the pictures a window is handed there.
+std::vector<double> windowLatency(const std::string& program) {
+  constexpr long kFrame = 200;  // the frame of the press, the figure standing on level 1
+  const auto frameTime = [](long n) {
+    return static_cast<std::int64_t>(std::llround(static_cast<double>(n) * 1e6 / 70.086));
+  };
+  std::vector<double> frames;
+  for (int phase = 0; phase < 9; ++phase) {
+    const hoplark::testing::ScratchFolder folder;
+    const std::int64_t at =
+        frameTime(kFrame - 1) + (frameTime(kFrame) - frameTime(kFrame - 1)) * phase / 9;
+    std::string script =
+        "seed 1\nstart 12:00:00.00\n@0.2854 Space\n@0.8561 x\n@1.4268 0\n@1.7122 Enter\n";
+    char line[96];
+    std::snprintf(line, sizeof line, "@%.6f Right\n", static_cast<double>(at) / 1e6);
+    script += line;
+    for (long n = kFrame - 1; n <= kFrame + 8; ++n) {
+      std::snprintf(line, sizeof line, "@%.6f screenshot f%ld.png\n",
+                    static_cast<double>(frameTime(n)) / 1e6, n);
+      script += line;
+    }
+    script += "+0.1 quit\n";
+    hoplark::testing::writeFile(folder / "latency.keys", script);
+    const pid_t child = fork();
+    if (child == 0) {
+      if (chdir(folder.path().c_str()) != 0) _exit(126);
+      execl(program.c_str(), program.c_str(), "--headless", "--input", "latency.keys", nullptr);
+      _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    const std::string before = hoplark::testing::readFile(folder / "f199.png");
+    for (long n = kFrame; n <= kFrame + 8; ++n) {
+      if (hoplark::testing::readFile(folder / ("f" + std::to_string(n) + ".png")) != before) {
+        frames.push_back(static_cast<double>(frameTime(n) - at) * 70.086 / 1e6);
         break;
       }
     }
@@ -201,4 +248,6 @@ int main(int argc, char** argv) {
   stateLoads(core, false, {1, 10, 30});
   print("RetroPad press to the picture of its move", pressLatency(core, true), "frames");
   print("keyboard press (Right) to the picture of its move", pressLatency(core, false), "frames");
+  print("window host: a key anywhere in a frame to the picture",
+        windowLatency(fs::absolute(argv[2])), "frames");
 }
