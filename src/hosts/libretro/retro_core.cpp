@@ -137,6 +137,25 @@ std::optional<std::filesystem::path> RetroCore::recordsFolder() {
   return folder.path;
 }
 
+// What a session is made from: the core options (or the state's), the key script that plays into
+// the game (the state's, or the content), the records' folder and the clock, as runConfig takes
+// them from every entry.
+RunInputs RetroCore::inputsFor(const CoreSettings& settings, const SessionSetup& setup) {
+  const std::optional<std::filesystem::path> folder = recordsFolder();
+  RunInputs in;
+  in.entry = Entry::Core;
+  in.options.pace = settings.pace;
+  in.settings.classicKeys = settings.classicKeys;
+  in.settings.speakerFilter = settings.speakerFilter;
+  if (setup.script) in.recording = headerOf(*setup.script);
+  in.wallClockCentis = entry_.wallClockCentis();
+  in.levels = entry_.levels;
+  in.home = folder.value_or(".");
+  in.messages = messages_;
+  in.files = folder ? entry_.files : nullptr;
+  return in;
+}
+
 std::unique_ptr<RetroSession> RetroCore::start(std::optional<SavedGame> saved) {
   const CoreSettings settings =
       saved ? CoreSettings{saved->classicKeys, saved->speakerFilter, saved->pace}
@@ -150,19 +169,8 @@ std::unique_ptr<RetroSession> RetroCore::start(std::optional<SavedGame> saved) {
       setup.script = withoutDumps(parseKeyScript(*content_, contentName_));
       setup.scriptText = *content_;
     }
-    const std::optional<std::filesystem::path> folder = recordsFolder();
-    RunInputs in;
-    in.entry = Entry::Core;
-    in.options.pace = settings.pace;
-    in.settings.classicKeys = settings.classicKeys;
-    in.settings.speakerFilter = settings.speakerFilter;
-    if (setup.script) in.recording = headerOf(*setup.script);
-    in.wallClockCentis = entry_.wallClockCentis();
-    in.levels = entry_.levels;
-    in.home = folder.value_or(".");
-    in.messages = messages_;
-    in.files = folder ? entry_.files : nullptr;
-    RunConfig run = runConfig(in);
+    RunConfig run = runConfig(inputsFor(settings, setup));
+    // The recording names its seed, so that it replays; a state's game keeps its own.
     nameSeedForRecording(run.machine);
     if (saved) {
       run.machine.seed = saved->seed;

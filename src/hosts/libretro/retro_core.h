@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/messages.h"
+#include "app/run_config.h"
 #include "hosts/libretro/retro_options.h"
 #include "hosts/libretro/retro_session.h"
 #include "machine/file_system.h"
@@ -62,6 +63,7 @@ class RetroCore {
   // The folder of the records (a folder of the core's own in the front end's save folder), made
   // once; nothing when there is none, said once.
   std::optional<std::filesystem::path> recordsFolder();
+  RunInputs inputsFor(const CoreSettings& settings, const SessionSetup& setup);
   std::optional<std::string> variable(std::string_view key) const;
   FrameInput frameInput();
   void hand(const RetroSession& session);
