@@ -98,5 +98,32 @@ TEST(CoreLifecycle, AForeignOrDamagedStateIsRefusedAndTheGameGoesOn) {
   EXPECT_EQ(frontend.frames(), 11);
 }
 
+// The core options make the game's configuration: its state, which is the game's recording, says
+// the layout and the pace, and the filter.
+TEST(CoreLifecycle, TheCoreOptionsMakeTheGame) {
+  const testing::ScratchFolder saves;
+  RetroFrontend frontend(
+      kCore, saves.path(),
+      {{"hoplark_keys", "classic"}, {"hoplark_speaker_filter", "disabled"}, {"hoplark_pace", "2"}});
+  ASSERT_TRUE(frontend.load());
+  frontend.run();
+  const std::vector<std::uint8_t> state = frontend.serialize();
+  const std::string text(state.begin(), state.end());
+  for (const char* line : {"\nkeys classic\n", "\npace 2\n", "\nfilter off\n"}) {
+    EXPECT_NE(text.find(line), std::string::npos) << line;
+  }
+}
+
+// A content that is no key script is refused, the line that is wrong named in the log.
+TEST(CoreLifecycle, AContentThatIsNoKeyScriptIsRefused) {
+  const testing::ScratchFolder saves;
+  RetroFrontend frontend(kCore, saves.path());
+  EXPECT_FALSE(frontend.load(std::string("seed 1\n@1 Space\n@2 frobnicate\n")));
+  ASSERT_FALSE(frontend.log().empty());
+  EXPECT_EQ(frontend.log().back(), "hoplark: test.keys:3: unknown key 'frobnicate'");
+  EXPECT_FALSE(frontend.load(std::string((std::size_t{16} << 20) + 1, '#')));
+  EXPECT_TRUE(frontend.load(std::string("seed 1\n@1 Space\n")));
+}
+
 }  // namespace
 }  // namespace hoplark
