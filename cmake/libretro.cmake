@@ -2,8 +2,12 @@
 # tells the front end what the core is before it loads it. The host's translation is the layer
 # hoplark_libretro (src/hosts/libretro); src/libretro_core.cpp puts the layers together as
 # src/main.cpp does for the program.
-find_path(HOPLARK_LIBRETRO_INCLUDE libretro.h PATH_SUFFIXES libretro-common REQUIRED
+find_path(HOPLARK_LIBRETRO_INCLUDE libretro.h PATH_SUFFIXES libretro-common
           DOC "The folder of libretro.h (Debian's retroarch-dev)")
+if(NOT HOPLARK_LIBRETRO_INCLUDE)
+  message(FATAL_ERROR "libretro.h was not found: install Debian's retroarch-dev "
+                      "(scripts/setup.sh --libretro), or configure with -DHOPLARK_LIBRETRO=OFF")
+endif()
 target_include_directories(hoplark_libretro SYSTEM PUBLIC ${HOPLARK_LIBRETRO_INCLUDE})
 
 add_library(hoplark_libretro_core MODULE src/libretro_core.cpp)

@@ -64,6 +64,8 @@ RetroSession::RetroSession(SessionSetup setup, const PlayBody& play)
 
 void RetroSession::runFrame(const FrameInput& input) {
   if (end_) {
+    // The game's last picture stays; the front end is asked to close the core.
+    fresh_ = false;
     samples_.assign(kSilentFrame, 0);
     return;
   }
