@@ -261,10 +261,12 @@ bool RetroCore::unserialize(const void* data, std::size_t size) {
     messages_.say(*problem);
     return false;
   }
-  session_.reset();
+  // The game that runs goes on should the state's not start.
+  std::unique_ptr<RetroSession> loaded = start(std::get<SavedGame>(std::move(read)));
+  if (!loaded) return false;
+  session_ = std::move(loaded);
   shutDownAsked_ = false;
-  session_ = start(std::get<SavedGame>(std::move(read)));
-  return session_ != nullptr;
+  return true;
 }
 
 }  // namespace hoplark

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <libretro.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -91,11 +92,18 @@ TEST(CoreLifecycle, AForeignOrDamagedStateIsRefusedAndTheGameGoesOn) {
   ASSERT_FALSE(state.empty());
   std::vector<std::uint8_t> foreign(state.size(), 0xAB);
   EXPECT_FALSE(frontend.unserialize(foreign));
+  std::vector<std::uint8_t> badKeys = state;
+  const std::string text(state.begin(), state.end());
+  const std::string noKey = "@1 frobnicate\n";  // a line of the recording that names no key
+  std::copy(noKey.begin(), noKey.end(), badKeys.begin() + static_cast<long>(text.find('\0')));
+  EXPECT_FALSE(frontend.unserialize(badKeys));
   state[7] = 'X';
   EXPECT_FALSE(frontend.unserialize(state));
   EXPECT_EQ(frontend.log().back(), "hoplark: not a saved state of this core");
   frontend.run();
-  EXPECT_EQ(frontend.frames(), 11);
+  const std::vector<std::uint8_t> after = frontend.serialize();
+  EXPECT_NE(std::string(after.begin(), after.end()).find("\nframe 11\n"), std::string::npos)
+      << "the game that ran goes on";
 }
 
 // The core options make the game's configuration: its state, which is the game's recording, says
