@@ -34,6 +34,7 @@ hoplark_layer(app      app             USES platform machine)
 hoplark_layer(headless hosts/headless  USES app machine)
 hoplark_layer(sdl      hosts/sdl       USES app machine  WHEN HOPLARK_SDL)
 hoplark_layer(web      hosts/web       USES app machine  NATIVE web_keys.cpp web_gamepads.cpp)
+hoplark_layer(libretro hosts/libretro  USES app machine  WHEN HOPLARK_LIBRETRO)
 
 # Every layer that `name` may use, directly or through another: into `out`. A layer that would
 # use itself through others is an error, since no library could be linked first.

@@ -8,6 +8,8 @@ for option in "$@"; do
   case "$option" in
     --test) packages+=(xvfb xauth xdotool clang libclang-rt-14-dev desktop-file-utils groff-base
                    appstream lintian dpkg-dev) ;;
+    # The libretro core (libretro.h) and its tests in Debian's RetroArch, which needs a session bus.
+    --libretro) packages+=(retroarch-dev retroarch dbus) ;;
     # The browser build (Emscripten, whose optimiser needs acorn) and its tests (Chromium, npm).
     --web) packages+=(emscripten node-acorn chromium python3)
            command -v node >/dev/null 2>&1 || packages+=(nodejs)

@@ -100,4 +100,19 @@ void Gamepad::release() {
   *this = Gamepad{};
 }
 
+Gamepad::Memory Gamepad::memory() const {
+  Memory memory{startHeld_, backHeld_, stick_, {}, repeatAt_};
+  for (const Held& h : held_) memory.held.emplace_back(h.source, h.action);
+  return memory;
+}
+
+void Gamepad::recall(const Memory& memory) {
+  startHeld_ = memory.startHeld;
+  backHeld_ = memory.backHeld;
+  stick_ = memory.stick;
+  held_.clear();
+  for (const auto& [source, action] : memory.held) held_.push_back({source, action});
+  repeatAt_ = memory.repeatAt;
+}
+
 }  // namespace hoplark

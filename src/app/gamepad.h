@@ -9,6 +9,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "app/key_table.h"
@@ -54,6 +55,18 @@ class Gamepad {
   std::optional<std::int64_t> nextRepeat() const;
   // The pad went away: nothing is held any more.
   void release();
+
+  // What the gamepad holds and when its repeat is due, for a host that saves a game's state and
+  // restores it later (the libretro core): restored, the pad repeats as it would have.
+  struct Memory {
+    bool startHeld = false, backHeld = false;
+    std::optional<KeyAction> stick;
+    std::vector<std::pair<int, KeyAction>> held;  // a PadButton's number, or -1 for the stick
+    std::int64_t repeatAt = 0;
+    bool operator==(const Memory&) const = default;
+  };
+  Memory memory() const;
+  void recall(const Memory& memory);
 
  private:
   // What holds an action: a button, or the stick.

@@ -52,6 +52,9 @@ struct KeyScript {
   std::string name;  // for messages
   // Where its dump lines' files go; empty for the current folder.
   std::filesystem::path dumpFolder;
+  // False where no file a script names is to be written (the libretro core, which has no folder
+  // of the player's for them): its dump lines then keep only their times.
+  bool writesDumps = true;
   std::optional<std::uint32_t> seed;        // recorded scripts
   std::optional<std::int64_t> startCentis;  // recorded scripts: time of day at start, 1/100 s
   std::optional<bool> classicKeys;          // recorded scripts: true for the classic key layout

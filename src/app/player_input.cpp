@@ -16,7 +16,7 @@ char textAlsoSent(const PcKey& key) {
 
 PlayerInput::PlayerInput(PlayerInputOptions options, WindowActions& window)
     : options_(std::move(options)), window_(window), tap_(options_.recorder) {
-  if (options_.script) player_.emplace(std::move(*options_.script));
+  if (options_.script) player_.emplace(std::move(*options_.script), &tap_);
 }
 
 bool PlayerInput::keyDown(MachinePort& machine, const HostKey& key) {
@@ -154,9 +154,10 @@ void PlayerInput::windowAction(const MachinePort& machine, KeyAction action) {
 
 bool PlayerInput::deliver(MachinePort& machine, const PcKey& key) {
   // The player took over the keyboard: the script stops where it stands.
-  if (player_ && !player_->finished()) {
+  if (scriptPlaying()) {
     if (options_.say) options_.say("replay interrupted");
     player_->stop();
+    handOver(machine);
   }
   const std::optional<KeyPress> press = keyPressFor(key, state_);
   if (!press) return false;
@@ -179,7 +180,9 @@ bool PlayerInput::deliverAction(MachinePort& machine, KeyAction action, bool thr
 
 void PlayerInput::takeState(MachinePort& machine, const ShiftState& state) {
   if (state == state_) return;
-  tap_.states(machine.now(), state_, state);
+  // While a script plays, its own states are in force and recorded; the player's count once the
+  // player takes over.
+  if (!scriptPlaying()) tap_.states(machine.now(), state_, state);
   state_ = state;
 }
 
@@ -189,7 +192,14 @@ void PlayerInput::closed(MachinePort& machine) {
 }
 
 void PlayerInput::sync(MachinePort& machine, SyncPoint point) {
-  if (player_) player_->sync(machine, point);
+  if (!scriptPlaying()) return;
+  player_->sync(machine, point);
+  if (player_->finished()) handOver(machine);
+}
+
+// The recording goes on from the script's lock and shift states to the player's.
+void PlayerInput::handOver(MachinePort& machine) {
+  tap_.states(machine.now(), player_->state(), state_);
 }
 
 std::int64_t PlayerInput::deadline() const {

@@ -5,8 +5,9 @@
 // Keys the player bound to the game's actions reach the game as the keys of those actions, a
 // gamepad's presses as the keys they stand for (app/gamepad.h), and every other key as struck,
 // with the lock and shift states the host says are in force. Every key and state change that
-// reaches the Machine is recorded (app/recording_tap.h). A replayed script plays into the live
-// game and gives way to the player at the first key typed.
+// reaches the Machine is recorded (app/recording_tap.h), the replayed script's too. A replayed
+// script plays into the live game, with its own lock and shift states, and gives way to the
+// player at the first key typed.
 //
 // The pause and the key help are states of their own: while one stands, the host lets no model
 // time pass and shows overlay() over its copy of the picture (never the game's screen, so neither
@@ -93,6 +94,8 @@ class PlayerInput {
   void sync(MachinePort& machine, SyncPoint point);
   std::int64_t deadline() const;
   std::int64_t nextAtKeyWait() const;
+  // Whether the replayed script still plays: the player has not taken over, and it has events left.
+  bool scriptPlaying() const { return player_ && !player_->finished(); }
 
   Standstill standstill() const { return standstill_; }
   bool standingStill() const { return standstill_ != Standstill::None; }
@@ -104,6 +107,8 @@ class PlayerInput {
 
  private:
   bool deliver(MachinePort& machine, const PcKey& key);
+  // The script stopped or came to its end: the player's states are in force from now on.
+  void handOver(MachinePort& machine);
   // Esc for leaving gets through as with NumLock on when `throughTrap`.
   bool deliverAction(MachinePort& machine, KeyAction action, bool throughTrap = false);
   void windowAction(const MachinePort& machine, KeyAction action);

@@ -54,7 +54,7 @@ MachineConfig machineConfig(const RunInputs& in, const Settings& settings) {
   config.folder = !options.userData ? in.home
                   : in.userData     ? in.userData->lexically_normal()
                                     : std::filesystem::path();
-  config.synthesize = !options.wav.empty() || in.entry == Entry::Page;
+  config.synthesize = !options.wav.empty() || in.entry == Entry::Page || in.entry == Entry::Core;
   config.report = in.messages.channel();
   config.files = in.files;
   // The command line first, then what a recorded script fixed, then the clock.

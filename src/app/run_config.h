@@ -22,8 +22,9 @@ namespace hoplark {
 
 // Who runs the game. A window run takes the settings file's values under the command line's; a
 // headless run takes none, and its speaker is plain unless asked for, so that its dumps depend on
-// the command line alone; the page takes its own settings as a window run takes the file's.
-enum class Entry { Window, Headless, Page };
+// the command line alone; the page takes its own settings as a window run takes the file's, and
+// so does a libretro front end (its core options), which like the page always takes the sound.
+enum class Entry { Window, Headless, Page, Core };
 
 // What a replayed recording fixed, so that its replay is the game recorded.
 struct RecordingHeader {

@@ -21,7 +21,8 @@ std::int64_t toMicros(double seconds) {
 
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(KeyScript script) : script_(std::move(script)), events_(script_) {
+ScriptPlayer::ScriptPlayer(KeyScript script, RecordingTap* tap)
+    : script_(std::move(script)), events_(script_), tap_(tap) {
   noteDeadline();
 }
 
@@ -66,15 +67,20 @@ void ScriptPlayer::sync(MachinePort& machine, SyncPoint point) {
 }
 
 void ScriptPlayer::apply(MachinePort& machine, const ScriptEvent& event) {
+  const ShiftState was = state_;
   switch (event.kind) {
     case ScriptEvent::Kind::Key:
-      if (auto press = keyPressFor(event.key, state_)) machine.keyboard().press(*press);
+      if (auto press = keyPressFor(event.key, state_)) {
+        if (tap_) tap_->key(machine.now(), event.key);
+        machine.keyboard().press(*press);
+      }
       break;
     case ScriptEvent::Kind::SetLock: {
       bool& lock = event.lock == Lock::Num    ? state_.numLock
                    : event.lock == Lock::Caps ? state_.capsLock
                                               : state_.scrollLock;
       lock = event.on;
+      if (tap_) tap_->states(machine.now(), was, state_);
       break;
     }
     case ScriptEvent::Kind::SetModifier: {
@@ -82,15 +88,18 @@ void ScriptPlayer::apply(MachinePort& machine, const ScriptEvent& event) {
                        : event.modifier == Modifier::Ctrl ? state_.ctrl
                                                           : state_.alt;
       modifier = event.on;
+      if (tap_) tap_->states(machine.now(), was, state_);
       break;
     }
     case ScriptEvent::Kind::Screenshot:
+      if (!script_.writesDumps) break;  // kept for its time alone (see key_script.h)
       if (std::string failure;
           !writeScreenshot(machine.screen(), script_.dumpFolder / event.path, &failure)) {
         machine.report("cannot write the screenshot " + shownText(event.path) + ": " + failure);
       }
       break;
     case ScriptEvent::Kind::Text:
+      if (!script_.writesDumps) break;
       if (std::string failure;
           !writeTextDump(machine.screen(), script_.dumpFolder / event.path, &failure)) {
         machine.report("cannot write the text dump " + shownText(event.path) + ": " + failure);

@@ -1,12 +1,15 @@
 #pragma once
 // Plays a key script into a Machine: keys, lock and shift changes, dumps and quit, each at its
 // model time or at the first idle key wait. A dump it cannot write is said through the Machine's
-// report channel, and the game plays on.
+// report channel, and the game plays on; the dumps of a script that writes none
+// (KeyScript::writesDumps) are kept for their times alone, since the events after them may count
+// from them.
 
 #include <cstddef>
 #include <cstdint>
 
 #include "app/key_script.h"
+#include "app/recording_tap.h"
 #include "machine/host.h"
 
 namespace hoplark {
@@ -15,7 +18,9 @@ class MachinePort;
 
 class ScriptPlayer {
  public:
-  explicit ScriptPlayer(KeyScript script);
+  // A recording tap, when given, records each key and lock or shift change the script makes, so
+  // that a game recorded while a script plays into it replays whole.
+  explicit ScriptPlayer(KeyScript script, RecordingTap* tap = nullptr);
   // Delivers every event due at this moment. Throws ProgramEnd for a quit event.
   void sync(MachinePort& machine, SyncPoint point);
   // Model time of the next timed event, or Host::kNever.
@@ -44,6 +49,7 @@ class ScriptPlayer {
   std::int64_t lastEventTime_ = 0;
   std::int64_t deadline_ = Host::kNever;
   ShiftState state_;
+  RecordingTap* tap_;
 };
 
 }  // namespace hoplark

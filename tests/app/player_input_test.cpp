@@ -169,6 +169,28 @@ TEST(PlayerInput, TheReplayGivesWayToThePlayersFirstKey) {
   EXPECT_EQ(said, (std::vector<std::string>{"replay interrupted"}));
 }
 
+// A game recorded while a script plays into it replays whole: the script's keys and lock changes
+// are recorded, the player's states count only once the player takes over, and the recording
+// goes from the script's states to the player's there.
+TEST(PlayerInput, AGameRecordedWhileAScriptPlaysHoldsTheScriptsKeysToo) {
+  StillHost host;
+  MachinePort machine(host, {});
+  CountedWindow window;
+  KeyScriptWriter recording{1, 0};
+  PlayerInputOptions options;
+  options.script = parseKeyScript("@0 numlock on\n@0 a\n@5 b\n", "script");
+  options.recorder = &recording;
+  PlayerInput input(std::move(options), window);
+  ShiftState caps;
+  caps.capsLock = true;
+  input.takeState(machine, caps);  // the player's, while the script plays: not yet in force
+  input.sync(machine, SyncPoint::Poll);
+  input.text(machine, "z");
+  EXPECT_EQ(testing::shown(parseKeyScript(recording.text(), "recording")),
+            (std::vector<std::string>{"@0 lock 0 on", "@0 char a", "@0 lock 0 off", "@0 lock 1 on",
+                                      "@0 char z"}));
+}
+
 TEST(PlayerInput, AGamepadTypesNothingInLineInput) {
   // Line input reads the keys as typed: the speed prompt takes no gamepad press.
   struct LineHost : Host {

@@ -24,6 +24,7 @@
 #include "machine/machine_port.h"
 #include "platform/system_files.h"
 #include "support/files.h"
+#include "support/reference_runs.h"
 #include "support/scratch_folder.h"
 #include "support/test_game.h"
 
@@ -31,6 +32,7 @@ namespace hoplark {
 namespace {
 
 using testing::readFile;
+using testing::Reference;
 using testing::ScratchFolder;
 
 const std::int64_t kFrameMicros = MachinePort::frameTime(1);
@@ -140,12 +142,6 @@ struct ScriptRun {
   Messages messages{[this](std::string_view line) { reports.emplace_back(line); }};
 };
 
-struct Reference {
-  const char* name;
-  const char* script;  // from the checkout
-  const char* scores;  // the SCORES.DAT the run finds, or "" for none
-};
-
 // The names of the files that are not the same in both, or are in one only.
 std::vector<std::string> differing(const std::map<std::string, std::string>& a,
                                    const std::map<std::string, std::string>& b) {
@@ -160,14 +156,6 @@ std::vector<std::string> differing(const std::map<std::string, std::string>& a,
 }
 
 class SteppedReference : public ::testing::TestWithParam<Reference> {};
-
-const char* kSomeRecords =
-    "Ann\r\n 5000 \r\nBo\r\n 300 \r\n"
-    "------------\r\n 0 \r\n------------\r\n 0 \r\n------------\r\n 0 \r\n"
-    "------------\r\n 0 \r\n------------\r\n 0 \r\n------------\r\n 0 \r\n"
-    "------------\r\n 0 \r\n------------\r\n 0 \r\n------------\r\n 0 \r\n"
-    "------------\r\n 0 \r\n------------\r\n 0 \r\n------------\r\n 0 \r\n"
-    "------------\r\n 0 \r\n";
 
 TEST_P(SteppedReference, WritesTheSameFilesAsTheGameOnTheCallersStack) {
   const std::string script = std::string(HOPLARK_SOURCE_DIR "/") + GetParam().script;
@@ -194,15 +182,9 @@ TEST_P(SteppedReference, WritesTheSameFilesAsTheGameOnTheCallersStack) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ReferenceRuns, SteppedReference,
-    ::testing::Values(Reference{"Records", "tests/web/scripts/records.keys", kSomeRecords},
-                      Reference{"TitleAndLevel", "tests/web/scripts/title_and_level.keys", ""},
-                      Reference{"Walk", "tests/web/scripts/walk.keys", ""},
-                      Reference{"WonGame", "tests/web/scripts/won_game.keys", kSomeRecords},
-                      Reference{"WholeGame", "bench/whole_game.keys", ""},
-                      Reference{"Level1", "docs/level1.keys", ""}),
-    [](const auto& test) { return std::string(test.param.name); });
+INSTANTIATE_TEST_SUITE_P(ReferenceRuns, SteppedReference,
+                         ::testing::ValuesIn(testing::kReferenceRuns),
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // --- A game in a front end ----------------------------------------------------------------------
 
