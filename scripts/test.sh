@@ -2,11 +2,11 @@
 # Installs what is missing, builds Hoplark with warnings as errors, checks the formatting and runs
 # every test: the window tests start X servers of their own, the soak runs again under the
 # sanitizers and each parser is fuzzed for a few seconds. Then the Debian package is made and its
-# contents checked (it is not installed), and last the browser build plays in headless Chromium
-# against the native program.
+# contents checked (it is not installed), the browser build plays in headless Chromium against
+# the native program, and last the Windows build does under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh --test
+scripts/setup.sh --test --windows
 scripts/check-format.sh
 cmake --preset test
 cmake --build --preset test --parallel "$(nproc)"
@@ -21,3 +21,5 @@ scripts/fuzz.sh 5
 scripts/package.sh
 # The browser build in headless Chromium, against the native program built above.
 scripts/web-test.sh
+# The Windows build under Wine, against the native program built above.
+scripts/windows-test.sh

@@ -29,6 +29,7 @@
 #include "hosts/sdl/sdl_host.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
+#include "platform/command_line.h"
 #include "platform/standard_streams.h"
 #include "platform/system_files.h"
 #include "platform/temporary_cleanup.h"
@@ -178,7 +179,7 @@ RunInputs inputsOf(const Options& options, const KeyScript& script, const Messag
   in.wallClockCentis = wallClockCentis();
   in.levels = kLevelCount;
   if (options.userData) {
-    in.userData = userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    in.userData = userDataFolder();
   }
   in.messages = messages;
   in.files = &systemFiles();
@@ -223,7 +224,7 @@ int main(int argc, char** argv) {
   // goes with it.
   const TemporaryCleanup cleanup;
   const Messages messages;  // on standard error
-  const std::vector<std::string> args(argv + 1, argv + argc);
+  const std::vector<std::string> args = commandLineArguments(argc, argv);
   Options options;
   try {
     options = parseOptions(args);

@@ -10,6 +10,8 @@
 #include "app/time_of_day.h"
 
 #include "app/message_text.h"
+#include "app/utf8_path.h"
+#include "platform/open_file.h"
 
 namespace hoplark {
 
@@ -297,7 +299,7 @@ KeyScript loadKeyScript(const std::string& path) {
   const auto cannotRead = [&](const std::string& why) {
     return KeyScriptError(shownText(path) + ": cannot read the key script: " + why);
   };
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = openFile(utf8Path(path), "rb");
   if (!file) throw cannotRead(std::generic_category().message(errno));
   // Read in pieces up to one byte past the limit, so that an endless input (a device, a pipe
   // that never ends) is refused once it is too long for a script.

@@ -5,6 +5,7 @@
 
 #include "app/message_text.h"
 #include "app/picture_files.h"
+#include "app/utf8_path.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
 
@@ -84,12 +85,12 @@ void ScriptPlayer::apply(MachinePort& machine, const ScriptEvent& event) {
       break;
     }
     case ScriptEvent::Kind::Screenshot:
-      if (std::string failure; !writeScreenshot(machine.screen(), event.path, &failure)) {
+      if (std::string failure; !writeScreenshot(machine.screen(), utf8Path(event.path), &failure)) {
         machine.report("cannot write the screenshot " + shownText(event.path) + ": " + failure);
       }
       break;
     case ScriptEvent::Kind::Text:
-      if (std::string failure; !writeTextDump(machine.screen(), event.path, &failure)) {
+      if (std::string failure; !writeTextDump(machine.screen(), utf8Path(event.path), &failure)) {
         machine.report("cannot write the text dump " + shownText(event.path) + ": " + failure);
       }
       break;

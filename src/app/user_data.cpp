@@ -1,12 +1,10 @@
 #include "app/user_data.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 #include "app/message_text.h"
+#include "platform/user_folders.h"
 
 namespace hoplark {
 
@@ -23,12 +21,6 @@ std::string shown(const fs::path& path) {
   return shownText(path.string());
 }
 
-// Makes one folder with mode 0700 unless something stands there. 0, or the errno of the failure.
-int makeFolder(const fs::path& path) {
-  if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return 0;
-  return errno;
-}
-
 }  // namespace
 
 std::optional<fs::path> userDataFolder(const char* xdgDataHome, const char* home) {
@@ -40,6 +32,11 @@ std::optional<fs::path> userDataFolder(const char* xdgDataHome, const char* home
   return std::nullopt;
 }
 
+std::optional<fs::path> userDataFolder() {
+  if (const std::optional<fs::path> system = systemDataFolder()) return *system / "Hoplark";
+  return userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
 PreparedFolder prepareUserDataFolder(const fs::path& folder) {
   if (folder.empty()) return {{}, "neither XDG_DATA_HOME nor HOME names a folder for the records"};
   PreparedFolder prepared{folder.lexically_normal(), {}};
@@ -47,20 +44,19 @@ PreparedFolder prepareUserDataFolder(const fs::path& folder) {
   fs::path partial;
   for (const fs::path& part : prepared.path) {
     partial /= part;
-    if (const int error = makeFolder(partial); error != 0) {
+    if (const int error = makePrivateFolder(partial); error != 0) {
       prepared.error = "cannot make the folder " + shown(partial) + ": " + reason(error);
       return prepared;
     }
   }
-  struct stat info {};
-  if (::lstat(prepared.path.c_str(), &info) != 0) {
-    const int error = errno;
-    prepared.error = "cannot use the folder " + shown(prepared.path) + ": " + reason(error);
-  } else if (S_ISLNK(info.st_mode)) {
+  const FolderFacts facts = folderFacts(prepared.path);
+  if (facts.error != 0) {
+    prepared.error = "cannot use the folder " + shown(prepared.path) + ": " + reason(facts.error);
+  } else if (facts.link) {
     prepared.error = shown(prepared.path) + " is a link, not a folder; it is not followed";
-  } else if (!S_ISDIR(info.st_mode)) {
+  } else if (!facts.folder) {
     prepared.error = shown(prepared.path) + " is not a folder";
-  } else if (info.st_uid != ::geteuid()) {
+  } else if (facts.anotherUsers) {
     prepared.error = shown(prepared.path) + " belongs to another user";
   }
   return prepared;

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# The Windows build's tests under Wine: builds the zip (scripts/windows.sh) and, when it is
+# missing, the native program of the test preset, makes the build folder's Wine prefix once,
+# and runs tests/windows/wine_test.sh against the native program.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/windows.sh
+if [[ ! -x build/test/hoplark ]]; then
+  cmake --preset test
+  cmake --build --preset test --parallel 4 --target hoplark
+fi
+export WINEPREFIX=$PWD/build/windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The prefix is the build folder's own, made once: Wine's start-up then takes a fraction of a
+# second. The mono and gecko prompts are declined (WINEDLLOVERRIDES), nothing is downloaded.
+if [[ ! -f $WINEPREFIX/.made ]]; then
+  rm -rf "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1
+  wineserver -w
+  touch "$WINEPREFIX/.made"
+fi
+# One Wine server for all the runs, ended with them.
+wineserver -p
+trap 'wineserver -k' EXIT
+tests/windows/wine_test.sh build/test/hoplark build/windows/build/hoplark.exe

@@ -1,0 +1,184 @@
+#!/usr/bin/env bash
+# The Windows program under Wine against the native program: the same key scripts give the same
+# pictures, texts, sound and SCORES.DAT byte for byte; the command line behaves as on Linux; a
+# window opens on an X server of the test's own, its first picture and an F12 picture are the
+# headless picture, and the settings land in %APPDATA%\Hoplark; --user-data keeps the records
+# there. Run by scripts/windows-test.sh, which builds both programs and makes the Wine prefix.
+#
+#   tests/windows/wine_test.sh NATIVE_PROGRAM WINDOWS_PROGRAM
+#
+# WINEPREFIX names the build folder's prefix; every run gets a fresh scratch folder, with HOME
+# and the XDG folders inside it, and the prefix's %APPDATA%\Hoplark is emptied before a run that
+# uses it, so that nothing reads or writes the player's own files.
+set -uo pipefail
+native=$(realpath "$1")
+exe=$(realpath "$2")
+source_dir=$(cd "$(dirname "$0")/../.." && pwd)
+: "${WINEPREFIX:?the Wine prefix of the build folder}"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/hoplark-wine-XXXXXX")
+appdata=$(echo "$WINEPREFIX"/drive_c/users/*/AppData/Roaming)
+passed=0
+failed=0
+x_pid=
+cleanup() {
+  [[ -n $x_pid ]] && kill "$x_pid" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+pass() { passed=$((passed + 1)); echo "ok - $1"; }
+fail() { failed=$((failed + 1)); echo "FAILED - $1: $2"; }
+
+# A fresh folder for one run, its HOME and XDG folders inside it.
+folder() {
+  local f=$scratch/$1
+  mkdir -p "$f/home"
+  echo "$f"
+}
+in_scratch() {
+  local f=$1
+  shift
+  (cd "$f" && HOME=$f/home XDG_CONFIG_HOME=$f/home/config XDG_DATA_HOME=$f/home/data "$@")
+}
+
+# Every file the two runs left in their folders, byte for byte; the same exit status.
+same_files() {
+  local name=$1 a=$2 b=$3
+  local listed_a listed_b
+  listed_a=$(cd "$a" && find . -maxdepth 1 -type f ! -name 'run.*' | sort)
+  listed_b=$(cd "$b" && find . -maxdepth 1 -type f ! -name 'run.*' | sort)
+  if [[ $listed_a != "$listed_b" ]]; then
+    fail "$name" "the files differ: native [$listed_a] windows [$listed_b]"
+    return
+  fi
+  for f in $listed_a; do
+    if ! cmp -s "$a/$f" "$b/$f"; then
+      fail "$name" "$f is not the native one's"
+      return
+    fi
+  done
+  if [[ $(cat "$a/run.status") != $(cat "$b/run.status") ]]; then
+    fail "$name" "exit status $(cat "$b/run.status"), natively $(cat "$a/run.status")"
+    return
+  fi
+  pass "$name ($(echo $listed_a | wc -w) files)"
+}
+
+# name | the key script | the options after it
+headless_cases=(
+  "a whole won game with a record|tests/web/scripts/won_game.keys|--wav speaker.wav --speaker-filter on"
+  "the records at the start|tests/web/scripts/records.keys|--wav speaker.wav --speaker-filter on"
+  "the title and level 1 at fixed moments|tests/web/scripts/title_and_level.keys|--wav speaker.wav"
+  "a walk to and fro, the spark passing|tests/web/scripts/walk.keys|--wav speaker.wav --speaker-filter on"
+  "Esc with NumLock on|tests/windows/esc_numlock.keys|--text last.txt --wav speaker.wav"
+  "the level-1 route with its dumps|docs/level1.keys|--screenshot last.png --text last.txt --wav speaker.wav"
+  "a whole game to game over and a record|bench/whole_game.keys|--screenshot last.png --text last.txt"
+)
+for row in "${headless_cases[@]}"; do
+  IFS='|' read -r name script options <<<"$row"
+  a=$(folder "native-${name// /_}")
+  b=$(folder "windows-${name// /_}")
+  # shellcheck disable=SC2086
+  in_scratch "$a" "$native" --headless --input "$source_dir/$script" $options >"$a/run.out" 2>"$a/run.err"
+  echo $? >"$a/run.status"
+  # shellcheck disable=SC2086
+  in_scratch "$b" wine "$exe" --headless --input "$source_dir/$script" $options >"$b/run.out" 2>"$b/run.err"
+  echo $? >"$b/run.status"
+  same_files "headless: $name" "$a" "$b"
+done
+
+# The command line: what it prints and the exit status, as the native program's.
+f=$(folder command-line)
+# Windows' standard output is text: each line ends in CR LF.
+version=$(in_scratch "$f" wine "$exe" --version 2>&1 | tr -d '\r')
+if [[ $version == "$(in_scratch "$f" "$native" --version)" ]]; then pass "--version"; else
+  fail "--version" "said [$version]"; fi
+help=$(in_scratch "$f" wine "$exe" --help 2>/dev/null)
+status=$?
+if [[ $status -eq 0 && $help == Usage:* && $help == *"--user-data"* && $help == *'%APPDATA%\Hoplark'* ]]; then
+  pass "--help, with the Windows folders"
+else
+  fail "--help" "status $status, [${help:0:200}]"
+fi
+said=$(in_scratch "$f" wine "$exe" --no-such-option 2>&1 >/dev/null)
+status=$?
+if [[ $status -eq 2 && $said == 'hoplark: unknown option "--no-such-option"'* ]]; then
+  pass "a bad option: status 2 and the usage"
+else
+  fail "a bad option" "status $status, [${said:0:200}]"
+fi
+
+# --user-data: the records in %APPDATA%\Hoplark, none in the current folder.
+rm -rf "$appdata/Hoplark"
+f=$(folder user-data)
+in_scratch "$f" wine "$exe" --headless --user-data --input "$source_dir/tests/web/scripts/won_game.keys" \
+  >/dev/null 2>&1
+status=$?
+n=$(folder user-data-native)
+in_scratch "$n" "$native" --headless --input "$source_dir/tests/web/scripts/won_game.keys" >/dev/null 2>&1
+if [[ $status -eq 0 && -f $appdata/Hoplark/SCORES.DAT && ! -e $f/SCORES.DAT ]] &&
+   cmp -s "$appdata/Hoplark/SCORES.DAT" "$n/SCORES.DAT"; then
+  pass "--user-data keeps SCORES.DAT in %APPDATA%\\Hoplark"
+else
+  fail "--user-data" "status $status; $(ls "$appdata/Hoplark" "$f" 2>&1 | tr '\n' ' ')"
+fi
+
+# A file name in another script than Latin: reached through the wide calls, and written under
+# that name.
+f=$(folder names)
+cp "$source_dir/docs/level1.keys" "$f/ключи.keys"
+in_scratch "$f" wine "$exe" --headless --input 'ключи.keys' --screenshot 'уровень-一.png' >/dev/null 2>&1
+status=$?
+n=$(folder names-native)
+in_scratch "$n" "$native" --headless --input "$source_dir/docs/level1.keys" --screenshot level.png \
+  >/dev/null 2>&1
+if [[ $status -eq 0 ]] && cmp -s "$f/уровень-一.png" "$n/level.png"; then
+  pass "names in any script"
+else
+  fail "names in any script" "status $status; $(ls "$f" | tr '\n' ' ')"
+fi
+
+# A window on an X server of the test's own: the first picture (the script's screenshot) and an
+# F12 picture are the headless picture of the title; the settings are written in
+# %APPDATA%\Hoplark\hoplark.ini when the game ends.
+display=:$((100 + RANDOM % 400))
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+x_pid=$!
+sleep 1
+rm -rf "$appdata/Hoplark"
+f=$(folder window)
+printf 'seed 1\nstart 12:00:00.00\n@1 screenshot first.png\n@6 quit\n' >"$f/window.keys"
+in_scratch "$f" env DISPLAY="$display" wine "$exe" --mute --input window.keys >"$f/run.out" 2>"$f/run.err" &
+game=$!
+window=
+for _ in $(seq 100); do
+  window=$(DISPLAY=$display xdotool search --name '^Hoplark' 2>/dev/null | head -1)
+  [[ -n $window ]] && break
+  sleep 0.1
+done
+sleep 1
+[[ -n $window ]] && DISPLAY=$display xdotool key --window "$window" F12 2>/dev/null
+wait "$game"
+status=$?
+n=$(folder window-native)
+in_scratch "$n" "$native" --headless --input "$f/window.keys" >/dev/null 2>&1
+shots=("$f"/hoplark-*.png)
+if [[ -z $window ]]; then
+  fail "a window under Wine" "none opened: $(cat "$f/run.err")"
+elif [[ $status -ne 0 ]]; then
+  fail "a window under Wine" "status $status: $(cat "$f/run.err")"
+elif ! cmp -s "$f/first.png" "$n/first.png"; then
+  fail "a window under Wine" "its first picture is not the headless one"
+elif [[ ! -f ${shots[0]} ]] || ! cmp -s "${shots[0]}" "$n/first.png"; then
+  fail "a window under Wine" "no F12 picture of the headless picture: $(ls "$f" | tr '\n' ' ')"
+elif [[ ! -f $appdata/Hoplark/hoplark.ini ]]; then
+  fail "a window under Wine" "no %APPDATA%\\Hoplark\\hoplark.ini"
+else
+  pass "a window under Wine: its first picture and F12's are the headless one, the settings in %APPDATA%"
+fi
+kill "$x_pid" 2>/dev/null
+x_pid=
+
+echo "windows: $passed passed, $failed failed"
+[[ $failed -eq 0 ]]
