@@ -21,4 +21,8 @@ fi
 # One Wine server for all the runs, ended with them.
 wineserver -p
 trap 'wineserver -k' EXIT
-tests/windows/wine_test.sh build/test/hoplark build/windows/build/hoplark.exe
+# Another program that holds a file open, for the file-safety table.
+x86_64-w64-mingw32-g++-posix -municode -static -O2 -o build/windows/hold_file.exe \
+  tests/windows/hold_file.cpp
+HOLD_FILE=build/windows/hold_file.exe \
+  tests/windows/wine_test.sh build/test/hoplark build/windows/build/hoplark.exe

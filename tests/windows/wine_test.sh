@@ -139,24 +139,103 @@ else
   fail "names in any script" "status $status; $(ls "$f" | tr '\n' ' ')"
 fi
 
+# The file-safety table in the form it takes on Windows: what is no regular file (a folder, the
+# devices every folder holds), one file by two names (another case, a hard link), the records by
+# another name, a link followed or refused as on Linux, a key script's dump outside the current
+# folder (a drive, a stream of another file), SCORES.DAT held open by another program or made
+# read-only. Each row: its name | what stands in the folder first | the arguments | the exit
+# status | a part of what it says | a check afterwards (empty: the folder as it was).
+# Wine cannot show a link to nothing (it hides a POSIX link whose target is missing) nor a
+# junction apart from a link to a folder; those rows are in the native table alone.
+holder=$(realpath "${HOLD_FILE:-}" 2>/dev/null || true)
+won=$source_dir/tests/web/scripts/won_game.keys
+level1=$source_dir/docs/level1.keys
+# A blank table, and a copy to hold it to.
+blank_table="for i in \$(seq 15); do printf -- '------------\r\n 0 \r\n'; done >SCORES.DAT; cp SCORES.DAT kept"
+kept="cmp -s SCORES.DAT kept"
+safety_cases=(
+  "a screenshot into a folder|mkdir d|--screenshot d|2|--screenshot d: Is a directory|"
+  "a screenshot into the NUL device||--screenshot NUL|2|--screenshot NUL: not a regular file|"
+  "a text dump into the console||--text CON|2|--text CON: not a regular file|"
+  "a text dump into a serial port||--text COM1|2|--text COM1: not a regular file|"
+  "a text dump into a device with an extension||--text nul.txt|2|--text nul.txt: not a regular file|"
+  "one new file for the sound and the screenshot||--wav x --screenshot x|2|are the same file|"
+  "one old file by names that differ in case|echo old >x|--screenshot x --text X|2|are the same file|"
+  "one old file by two names, a hard link|echo old >x; ln x y|--screenshot x --text y|2|are the same file|"
+  "a text dump over the records by another case|echo old >SCORES.DAT|--text scores.dat|2|would replace the records SCORES.DAT|"
+  "a text dump over the records through a link|echo old >SCORES.DAT; ln -s SCORES.DAT link|--text link|2|would replace the records SCORES.DAT|"
+  "a text dump through a link to a folder|mkdir sub; ln -s sub link|--text link|2|--text link: Is a directory|"
+  "a text dump through a link to a file: written there, still linked|echo old >target; ln -s target link|--input $level1 --text link|0||[[ -L link && \$(head -c 3 target) != old ]]"
+  "a key script's dump in the folder above|printf 'idle screenshot ..\\\\x.png\\n' >d.keys|--input d.keys|2|a key script writes only new files in the current folder|"
+  "a key script's dump in a folder below|mkdir sub; printf 'idle screenshot sub\\\\x.png\\n' >d.keys|--input d.keys|2|a key script writes only new files in the current folder|"
+  "a key script's dump on a drive|printf 'idle screenshot C:x.png\\n' >d.keys|--input d.keys|2|a key script writes only new files in the current folder|"
+  "a key script's dump in a stream of another file|echo old >x; printf 'idle screenshot x:hidden\\n' >d.keys|--input d.keys|2|a key script writes only new files in the current folder|"
+  "a key script's dump on a device|printf 'idle screenshot NUL\\n' >d.keys|--input d.keys|2|screenshot NUL: |"
+  "a sound file name that leaves no room for its temporary name||--wav $(printf 'w%.0s' $(seq 240))|2|a name longer than 233 characters leaves no room|"
+  "SCORES.DAT a folder: not read, not written over|mkdir SCORES.DAT; printf 'idle Space\\n' >go.keys|--input go.keys --idle-exit 1|3|(SCORES.DAT: Is a directory); a blank table is shown|"
+  "SCORES.DAT read-only: the record said lost, the table as it was|$blank_table; chmod a-w SCORES.DAT|--input $won|4|the new high score could not be saved (SCORES.DAT: Permission denied)|$kept"
+  "SCORES.DAT held sharing nothing: waited for, said, kept|$blank_table; hold SCORES.DAT 5 none|--input $won|4|(SCORES.DAT: another program holds the file open)|$kept"
+  "SCORES.DAT held sharing reads: waited for, the record said lost, kept|$blank_table; hold SCORES.DAT 5 read|--input $won|4|the new high score could not be saved (SCORES.DAT: another program holds the file open)|$kept"
+)
+# Another program holding a file for some seconds, once it holds it.
+hold() {
+  wine "$holder" "$@" >hold.out 2>&1 &
+  for _ in $(seq 100); do grep -q held hold.out 2>/dev/null && break; sleep 0.05; done
+  rm -f hold.out
+}
+# A folder as a list of names, kinds, link targets and contents.
+state_of() {
+  (cd "$1" && find . ! -name 'run.*' ! -name . -printf '%p %y %l\n' | sort &&
+   find . -type f ! -name 'run.*' -exec md5sum {} + | sort)
+}
+for row in "${safety_cases[@]}"; do
+  IFS='|' read -r name setup options status said check <<<"$row"
+  f=$(folder "safety-${name//[^a-zA-Z]/_}")
+  if [[ $name == *held* && -z $holder ]]; then
+    fail "file safety: $name" "no hold_file.exe (HOLD_FILE)"
+    continue
+  fi
+  (cd "$f" && eval "$setup")
+  before=$(state_of "$f")
+  # shellcheck disable=SC2086
+  in_scratch "$f" wine "$exe" --headless $options >"$f/run.out" 2>"$f/run.err"
+  got=$?
+  wait  # for a holder to let go
+  err=$(cat "$f/run.err")
+  if [[ $got -ne $status ]]; then
+    fail "file safety: $name" "exit status $got, not $status: $err"
+  elif [[ -n $said && $err != *"$said"* ]]; then
+    fail "file safety: $name" "it said [$err]"
+  elif [[ -z $check && $(state_of "$f") != "$before" ]]; then
+    fail "file safety: $name" "the folder changed: $(diff <(echo "$before") <(state_of "$f") | tr '\n' ' ')"
+  elif [[ -n $check ]] && ! (cd "$f" && eval "$check"); then
+    fail "file safety: $name" "afterwards: $(ls -la "$f" | tr '\n' ' ')"
+  else
+    pass "file safety: $name"
+  fi
+done
+
 # A window on an X server of the test's own: the first picture (the script's screenshot) and an
 # F12 picture are the headless picture of the title; the settings are written in
 # %APPDATA%\Hoplark\hoplark.ini when the game ends.
-display=:$((100 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# A display number the server picks itself, free whatever else runs beside.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
 x_pid=$!
-sleep 1
+for _ in $(seq 100); do [[ -s $scratch/display ]] && break; sleep 0.05; done
+display=:$(cat "$scratch/display")
+# The first window on the display whose name matches, waited for up to 10 s; empty for none.
+window_named() {
+  for _ in $(seq 100); do
+    DISPLAY=$display xdotool search --name "$1" 2>/dev/null | head -1 | grep . && return
+    sleep 0.1
+  done
+}
 rm -rf "$appdata/Hoplark"
 f=$(folder window)
 printf 'seed 1\nstart 12:00:00.00\n@1 screenshot first.png\n@6 quit\n' >"$f/window.keys"
 in_scratch "$f" env DISPLAY="$display" wine "$exe" --mute --input window.keys >"$f/run.out" 2>"$f/run.err" &
 game=$!
-window=
-for _ in $(seq 100); do
-  window=$(DISPLAY=$display xdotool search --name '^Hoplark' 2>/dev/null | head -1)
-  [[ -n $window ]] && break
-  sleep 0.1
-done
+window=$(window_named '^Hoplark')
 sleep 1
 [[ -n $window ]] && DISPLAY=$display xdotool key --window "$window" F12 2>/dev/null
 wait "$game"
@@ -176,6 +255,20 @@ elif [[ ! -f $appdata/Hoplark/hoplark.ini ]]; then
   fail "a window under Wine" "no %APPDATA%\\Hoplark\\hoplark.ini"
 else
   pass "a window under Wine: its first picture and F12's are the headless one, the settings in %APPDATA%"
+fi
+
+# Started as Explorer starts it (no console, no standard streams), a run that fails shows what
+# it said in a message box (a bad option, so that the window never opens); OK closes it.
+f=$(folder message-box)
+in_scratch "$f" env DISPLAY="$display" wine start /wait /unix "$exe" --no-such-option >/dev/null 2>&1 &
+starter=$!
+box=$(window_named '^Hoplark$')
+[[ -n $box ]] && DISPLAY=$display xdotool key --window "$box" Return 2>/dev/null
+wait "$starter"
+if [[ -n $box ]]; then
+  pass "a failed run started as from Explorer shows its message in a message box"
+else
+  fail "the message box" "none showed"
 fi
 kill "$x_pid" 2>/dev/null
 x_pid=

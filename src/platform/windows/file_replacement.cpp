@@ -7,13 +7,12 @@
 #include <io.h>
 
 #include <cerrno>
-#include <chrono>
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 #include "platform/temporary_cleanup.h"
+#include "platform/windows/held_files.h"
 #include "platform/windows/wide_text.h"
 
 namespace hoplark {
@@ -32,11 +31,6 @@ constexpr std::size_t kTemporaryNameExtra = 1 + kTemporaryMark.size() + 2 * kRan
 // calls take (the manifest declares the program aware of long paths).
 constexpr std::size_t kLongestName = 255;
 constexpr std::size_t kLongestPath = 32767;
-
-// A file held open by another program (a viewer, a backup, a virus scanner) is waited for this
-// long before the replacement gives up and the old file stays.
-constexpr std::chrono::milliseconds kBusyPatience{2000};
-constexpr std::chrono::milliseconds kBusyRetry{50};
 
 std::string reason(int error) {
   return std::generic_category().message(error);
@@ -58,8 +52,8 @@ bool missing(DWORD error) {
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-// The file a link (a symbolic link or a junction) leads to, as the system names it, and whether
-// it is a file on a disk; empty when it leads to nothing, with the error.
+// The file a path leads to, links (symbolic links, junctions) followed, as the system names it,
+// and whether it is a file on a disk; empty when it leads to nothing, with the error.
 fs::path linkedFile(const fs::path& path, DWORD& error, bool& regular) {
   HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
@@ -138,19 +132,19 @@ std::string temporaryNameProblem(const fs::path& target) {
 }
 
 // Puts `from` in `to`'s place, on the disk before it returns; a target that another program holds
-// open is waited for a little. The system's error, or 0.
+// open is waited for a while (held_files.h). The system's error, or 0.
 DWORD moveInPlace(const fs::path& from, const fs::path& to) {
-  const auto deadline = std::chrono::steady_clock::now() + kBusyPatience;
-  for (;;) {
-    if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-      return 0;
-    }
+  return whileHeld([&] {
+    const DWORD flags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+    if (MoveFileExW(from.c_str(), to.c_str(), flags)) return DWORD{0};
+    // A file in use answers a replacement with "access denied" rather than a sharing
+    // violation, as a read-only one does, which is not waited for.
     const DWORD error = GetLastError();
-    const bool busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-                      error == ERROR_ACCESS_DENIED;
-    if (!busy || std::chrono::steady_clock::now() >= deadline) return error;
-    std::this_thread::sleep_for(kBusyRetry);
-  }
+    const DWORD attributes = GetFileAttributesW(to.c_str());
+    const bool readOnly =
+        attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    return error == ERROR_ACCESS_DENIED && !readOnly ? DWORD{ERROR_SHARING_VIOLATION} : error;
+  });
 }
 
 }  // namespace
@@ -168,29 +162,31 @@ ReplaceTarget replaceTarget(const fs::path& path) {
     target.failure = missing(error) ? temporaryNameProblem(path) : systemMessage(error);
     return target;
   }
-  bool regular = !(attributes & FILE_ATTRIBUTE_DIRECTORY);
-  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-    target.path = linkedFile(path, error, regular);
-    if (target.path.empty()) {
-      target.failure = missing(error) ? "a link to a missing file" : systemMessage(error);
-      return target;
-    }
-    DWORD ignored = 0;
-    if (attributesOf(target.path, ignored) & FILE_ATTRIBUTE_DIRECTORY) {
-      target.exists = true;
-      target.failure = reason(EISDIR);
-      return target;
-    }
-  }
+  const bool link = attributes & FILE_ATTRIBUTE_REPARSE_POINT;
   target.exists = true;
-  if (attributes & FILE_ATTRIBUTE_DIRECTORY && !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+  if ((attributes & FILE_ATTRIBUTE_DIRECTORY) && !link) {
+    target.failure = reason(EISDIR);
+    return target;
+  }
+  // A link is followed to what it leads to. Every file's final name is asked for, not only a
+  // reparse point's: Wine shows a POSIX link to a file as the file itself.
+  bool regular = true;
+  if (fs::path reached = linkedFile(path, error, regular); !reached.empty()) {
+    target.path = std::move(reached);
+  } else if (link) {
+    target.failure = missing(error) ? "a link to a missing file" : systemMessage(error);
+    return target;
+  }
+  DWORD ignored = 0;
+  const DWORD reached = attributesOf(target.path, ignored);
+  if (reached != INVALID_FILE_ATTRIBUTES && (reached & FILE_ATTRIBUTE_DIRECTORY)) {
     target.failure = reason(EISDIR);
   } else if (!regular) {
     target.failure = "not a regular file";
   } else {
     target.failure = temporaryNameProblem(target.path);
   }
-  const bool readOnly = attributes & FILE_ATTRIBUTE_READONLY;
+  const bool readOnly = reached != INVALID_FILE_ATTRIBUTES && (reached & FILE_ATTRIBUTE_READONLY);
   target.mode = readOnly ? fs::perms::owner_read : fs::perms::owner_read | fs::perms::owner_write;
   return target;
 }
@@ -296,10 +292,7 @@ bool FileReplacement::commit(Durability durability) {
     // A file the player had made read-only is not replaced (writeRefusal); the new one is then
     // as writable as the old.
     if (const DWORD error = moveInPlace(temp_, target_); error != 0) {
-      const bool busy = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-                        error == ERROR_ACCESS_DENIED;
-      failure_ =
-          busy ? "another program holds the file open; it is left as it was" : systemMessage(error);
+      failure_ = heldByAnother(error) ? kHeldMessage : systemMessage(error);
       ok = false;
     }
   }

@@ -4,18 +4,26 @@
 #include <io.h>
 #include <windows.h>
 
+#include <cerrno>
+#include <system_error>
+
+#include "platform/windows/held_files.h"
 #include "platform/windows/wide_text.h"
 
 namespace hoplark {
 
 namespace {
 
-// Whether the open handle is a file on a disk, not a folder, a device (NUL, CON, COM1) or a pipe.
-bool isRegular(HANDLE handle) {
-  if (GetFileType(handle) != FILE_TYPE_DISK) return false;
+// Why the open handle is no regular file: a folder keeps its usual message, anything else that
+// is not a file on a disk (a device: NUL, CON, COM1; a pipe) gets this one. Empty for a file.
+std::string notRegular(HANDLE handle, int& error) {
   BY_HANDLE_FILE_INFORMATION info{};
-  return GetFileInformationByHandle(handle, &info) &&
-         !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileInformationByHandle(handle, &info)) {
+    return "not a regular file";
+  }
+  if (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) return {};
+  error = EISDIR;
+  return std::generic_category().message(EISDIR);
 }
 
 }  // namespace
@@ -23,16 +31,21 @@ bool isRegular(HANDLE handle) {
 OpenedFile openRegularFile(const std::filesystem::path& path) {
   // A link is followed to what it leads to; a folder opens only for a look at what it is. Others
   // may go on reading, writing and replacing the file meanwhile, as on POSIX systems.
-  HANDLE handle = CreateFileW(path.c_str(), GENERIC_READ,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  // A file another program holds is waited for a while (held_files.h).
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  const DWORD error = whileHeld([&] {
+    handle = CreateFileW(path.c_str(), GENERIC_READ,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    return handle == INVALID_HANDLE_VALUE ? GetLastError() : DWORD{0};
+  });
   if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    return {nullptr, errnoOf(error), systemMessage(error)};
+    return {nullptr, errnoOf(error), heldByAnother(error) ? kHeldMessage : systemMessage(error)};
   }
-  if (!isRegular(handle)) {
+  int notRegularError = 0;
+  if (std::string why = notRegular(handle, notRegularError); !why.empty()) {
     CloseHandle(handle);
-    return {nullptr, 0, "not a regular file"};
+    return {nullptr, notRegularError, std::move(why)};
   }
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
   if (fd < 0) {
