@@ -10,13 +10,18 @@ if [[ ! -x build/test/hoplark ]]; then
   cmake --build --preset test --parallel 4 --target hoplark
 fi
 export WINEPREFIX=$PWD/build/windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine links the prefix's Documents, Desktop and the like to folders of HOME: a home of the build
+# folder's own keeps the player's out of it.
+export HOME=$PWD/build/windows/wine-home XDG_CONFIG_HOME=$PWD/build/windows/wine-home/config \
+  XDG_DATA_HOME=$PWD/build/windows/wine-home/data XDG_CACHE_HOME=$PWD/build/windows/wine-home/cache
+mkdir -p "$HOME"
 # The prefix is the build folder's own, made once: Wine's start-up then takes a fraction of a
 # second. The mono and gecko prompts are declined (WINEDLLOVERRIDES), nothing is downloaded.
-if [[ ! -f $WINEPREFIX/.made ]]; then
+if [[ ! -f $WINEPREFIX/.ready ]]; then
   rm -rf "$WINEPREFIX"
   wineboot -i >/dev/null 2>&1
   wineserver -w
-  touch "$WINEPREFIX/.made"
+  touch "$WINEPREFIX/.ready"
 fi
 # One Wine server for all the runs, ended with them.
 wineserver -p

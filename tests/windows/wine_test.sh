@@ -195,12 +195,14 @@ for row in "${safety_cases[@]}"; do
     fail "file safety: $name" "no hold_file.exe (HOLD_FILE)"
     continue
   fi
-  (cd "$f" && eval "$setup")
+  # In this shell, so that a holder it starts is waited for below.
+  cd "$f" && eval "$setup"
+  cd "$source_dir" || exit 1
   before=$(state_of "$f")
   # shellcheck disable=SC2086
   in_scratch "$f" wine "$exe" --headless $options >"$f/run.out" 2>"$f/run.err"
   got=$?
-  wait  # for a holder to let go
+  wait  # for a holder to let go before the next row
   err=$(cat "$f/run.err")
   if [[ $got -ne $status ]]; then
     fail "file safety: $name" "exit status $got, not $status: $err"
