@@ -27,6 +27,16 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# The X server of the test's own, started first and named to every Wine run: Wine's desktop
+# process, which the first run starts for the whole prefix, keeps the display it was started
+# with, and the window's run comes later. A display number the server picks itself, free
+# whatever else runs beside.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
+x_pid=$!
+for _ in $(seq 100); do [[ -s $scratch/display ]] && break; sleep 0.05; done
+display=:$(cat "$scratch/display")
+export DISPLAY=$display
+
 pass() { passed=$((passed + 1)); echo "ok - $1"; }
 fail() { failed=$((failed + 1)); echo "FAILED - $1: $2"; }
 
@@ -178,8 +188,10 @@ safety_cases=(
   "SCORES.DAT held sharing reads: waited for, the record said lost, kept|$blank_table; hold SCORES.DAT 5 read|--input $won|4|the new high score could not be saved (SCORES.DAT: another program holds the file open)|$kept"
 )
 # Another program holding a file for some seconds, once it holds it.
+holding=
 hold() {
   wine "$holder" "$@" >hold.out 2>&1 &
+  holding=$!
   for _ in $(seq 100); do grep -q held hold.out 2>/dev/null && break; sleep 0.05; done
   rm -f hold.out
 }
@@ -202,7 +214,8 @@ for row in "${safety_cases[@]}"; do
   # shellcheck disable=SC2086
   in_scratch "$f" wine "$exe" --headless $options >"$f/run.out" 2>"$f/run.err"
   got=$?
-  wait  # for a holder to let go before the next row
+  [[ -n $holding ]] && wait "$holding"  # for the holder to let go before the next row
+  holding=
   err=$(cat "$f/run.err")
   if [[ $got -ne $status ]]; then
     fail "file safety: $name" "exit status $got, not $status: $err"
@@ -220,11 +233,6 @@ done
 # A window on an X server of the test's own: the first picture (the script's screenshot) and an
 # F12 picture are the headless picture of the title; the settings are written in
 # %APPDATA%\Hoplark\hoplark.ini when the game ends.
-# A display number the server picks itself, free whatever else runs beside.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$scratch/display" >/dev/null 2>&1 &
-x_pid=$!
-for _ in $(seq 100); do [[ -s $scratch/display ]] && break; sleep 0.05; done
-display=:$(cat "$scratch/display")
 # The first window on the display whose name matches, waited for up to 10 s; empty for none.
 window_named() {
   for _ in $(seq 100); do
@@ -272,8 +280,6 @@ if [[ -n $box ]]; then
 else
   fail "the message box" "none showed"
 fi
-kill "$x_pid" 2>/dev/null
-x_pid=
 
 echo "windows: $passed passed, $failed failed"
 [[ $failed -eq 0 ]]
