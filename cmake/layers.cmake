@@ -5,22 +5,24 @@
 # build's list of sources, web/CMakeLists.txt, when the page uses it).
 #
 #   hoplark_layer(NAME FOLDER [USES layer...] [PARTS folder...]
-#                 [HIDDEN header...] [NATIVE source...] [WHEN option])
+#                 [HIDDEN header...] [NATIVE source...] [POSIX source...] [WHEN option])
 #
 # FOLDER is under src/. A layer may use the layers it USES and what those may use, since their
 # headers include the headers of theirs. PARTS are subfolders of one library, lowest
 # first, each of which may include only itself and the parts before it. HIDDEN are headers of the
 # layers it uses that it may not include all the same. NATIVE names the only sources of the folder
 # that this build compiles (the others need the browser's toolchain, web/CMakeLists.txt). WHEN
-# names the option without which the library is not built.
+# names the option without which the library is not built. A system's own code is in a subfolder
+# named for it, posix/ or windows/, compiled only on that system; POSIX names sources of the
+# folder itself that only POSIX systems compile, whose Windows counterparts are in its windows/.
 include_guard(GLOBAL)
 
 macro(hoplark_layer name folder)
-  cmake_parse_arguments(_row "" "WHEN" "USES;PARTS;HIDDEN;NATIVE" ${ARGN})
+  cmake_parse_arguments(_row "" "WHEN" "USES;PARTS;HIDDEN;NATIVE;POSIX" ${ARGN})
   list(APPEND HOPLARK_LAYERS ${name})
   set(HOPLARK_LAYER_${name}_FOLDER ${folder})
   list(APPEND HOPLARK_LAYER_${name}_USES ${_row_USES})
-  foreach(_field PARTS HIDDEN NATIVE WHEN)
+  foreach(_field PARTS HIDDEN NATIVE POSIX WHEN)
     set(HOPLARK_LAYER_${name}_${_field} ${_row_${_field}})
   endforeach()
 endmacro()
@@ -32,7 +34,8 @@ hoplark_layer(game     game            USES machine  PARTS core effects score pl
 hoplark_layer(platform platform        USES machine)
 hoplark_layer(app      app             USES platform machine)
 hoplark_layer(headless hosts/headless  USES app machine)
-hoplark_layer(sdl      hosts/sdl       USES app machine  WHEN HOPLARK_SDL)
+hoplark_layer(sdl      hosts/sdl       USES app machine  WHEN HOPLARK_SDL
+                                       POSIX x11_window.cpp session_bus.cpp hang_up.cpp)
 hoplark_layer(web      hosts/web       USES app machine  NATIVE web_keys.cpp web_gamepads.cpp)
 hoplark_layer(libretro hosts/libretro  USES app machine  WHEN HOPLARK_LIBRETRO)
 

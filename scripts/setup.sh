@@ -14,6 +14,9 @@ for option in "$@"; do
     --web) packages+=(emscripten node-acorn chromium python3)
            command -v node >/dev/null 2>&1 || packages+=(nodejs)
            command -v npm >/dev/null 2>&1 || packages+=(npm) ;;
+    # The Windows build (MinGW-w64, the sources of its libraries through apt) and its tests
+    # under Wine, the window on Xvfb.
+    --windows) packages+=(g++-mingw-w64-x86-64-posix wine64 wine dpkg-dev zip xvfb xdotool) ;;
   esac
 done
 

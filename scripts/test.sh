@@ -3,10 +3,11 @@
 # every test: the window tests and RetroArch start X servers of their own, the soak and the
 # libretro core run again under the sanitizers and each parser is fuzzed for a few seconds. Then
 # the libretro core is built alone, the Debian package is made and its contents checked (it is not
-# installed), and last the browser build plays in headless Chromium against the native program.
+# installed), the browser build plays in headless Chromium against the native program, and last
+# the Windows build does under Wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh --test --libretro
+scripts/setup.sh --test --libretro --windows
 scripts/check-format.sh
 cmake --preset test
 cmake --build --preset test --parallel "$(nproc)"
@@ -26,3 +27,5 @@ scripts/fuzz.sh 5
 scripts/package.sh
 # The browser build in headless Chromium, against the native program built above.
 scripts/web-test.sh
+# The Windows build under Wine, against the native program built above.
+scripts/windows-test.sh

@@ -29,6 +29,8 @@
 #include "hosts/sdl/sdl_host.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
+#include "platform/command_line.h"
+#include "platform/fatal_notice.h"
 #include "platform/pinned_folder_files.h"
 #include "platform/standard_streams.h"
 #include "platform/system_files.h"
@@ -184,7 +186,7 @@ RunInputs inputsOf(const Options& options, const KeyScript& script, const Messag
   in.wallClockCentis = wallClockCentis();
   in.levels = kLevelCount;
   if (options.userData) {
-    in.userData = userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    in.userData = userDataFolder();
   }
   in.messages = messages;
   in.files = &systemFiles();
@@ -221,16 +223,19 @@ int run(const Options& options, const Messages& messages) {
                           : runInWindow(run, std::move(script), *file);
 }
 
-}  // namespace
+// Messages go to standard error. Started without one (from Explorer, on Windows) they are kept
+// in `unseen` too, and a run that fails shows them in the system's message box.
+MessageRoute messageRoute(const ClosedStreams& closed, std::string& unseen) {
+  if (!closed.error) return lineOnStderr;
+  return [&unseen](std::string_view line) {
+    lineOnStderr(line);
+    unseen.append(line).append("\n");
+  };
+}
 
-int main(int argc, char** argv) {
-  // A closed standard error would be given to the first file opened, and the messages with it.
-  const ClosedStreams closed = openClosedStandardStreams();
-  // Should the run be ended by a signal while a file is written under a temporary name, the name
-  // goes with it.
-  const TemporaryCleanup cleanup;
-  const Messages messages;  // on standard error
-  const std::vector<std::string> args(argv + 1, argv + argc);
+// The program from its arguments: the help, the version, or a run; its exit status.
+int program(const std::vector<std::string>& args, const ClosedStreams& closed,
+            const Messages& messages) {
   Options options;
   try {
     options = parseOptions(args);
@@ -249,4 +254,20 @@ int main(int argc, char** argv) {
     messages.say(error.what());
     return kExitUsage;
   }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A closed standard error would be given to the first file opened, and the messages with it.
+  const ClosedStreams closed = openClosedStandardStreams();
+  // Should the run be ended by a signal while a file is written under a temporary name, the name
+  // goes with it.
+  const TemporaryCleanup cleanup;
+  std::string unseen;  // what was said where no one sees it
+  const Messages messages(messageRoute(closed, unseen));
+  const int status = program(commandLineArguments(argc, argv), closed, messages);
+  const bool failed = status == kExitFatal || status == kExitUsage || status == kExitRecordLost;
+  if (failed && !unseen.empty()) showFatalNotice(unseen);
+  return status;
 }

@@ -15,6 +15,8 @@
 #include "app/time_of_day.h"
 
 #include "app/message_text.h"
+#include "app/utf8_path.h"
+#include "platform/open_file.h"
 
 namespace hoplark {
 

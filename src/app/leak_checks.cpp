@@ -1,9 +1,11 @@
 #include "app/leak_checks.h"
 
+#if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
 #include <link.h>
 
 #include <cstring>
+#endif
 
 namespace hoplark {
 

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 #include <limits>
 #include <string_view>
 #include <utility>
@@ -303,7 +304,7 @@ std::string keysHelp() {
   return text;
 }
 
-constexpr std::string_view kFiles =
+constexpr std::string_view kPosixFiles =
     "\n"
     "Files:\n"
     "  SCORES.DAT                  the table of records, in the current folder; with\n"
@@ -311,6 +312,15 @@ constexpr std::string_view kFiles =
     "                              ~/.local/share/hoplark), with the F12 pictures\n"
     "  hoplark.ini                 the settings of window runs, in $XDG_CONFIG_HOME/hoplark\n"
     "                              (else ~/.config/hoplark)\n";
+constexpr std::string_view kWindowsFiles =
+    "\n"
+    "Files:\n"
+    "  SCORES.DAT                  the table of records, in the current folder; with\n"
+    "                              --user-data in %APPDATA%\\Hoplark, with the F12 pictures\n"
+    "  hoplark.ini                 the settings of window runs, in %APPDATA%\\Hoplark\n";
+// The folders are the system's: Windows names its own (user_folders.h).
+constexpr std::string_view kFiles =
+    std::filesystem::path::preferred_separator == '/' ? kPosixFiles : kWindowsFiles;
 
 }  // namespace
 

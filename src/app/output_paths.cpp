@@ -1,13 +1,12 @@
 #include "app/output_paths.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
 #include "app/message_text.h"
+#include "app/utf8_path.h"
+#include "platform/file_identity.h"
 #include "platform/file_replacement.h"
 
 namespace hoplark {
@@ -23,47 +22,44 @@ enum class Role { Read, Written, ScriptDump, Kept };
 // One file the run reads or writes, and what says which file it is.
 struct NamedFile {
   std::string label;  // as messages name it, outside text escaped
-  std::string path;
+  std::string path;   // UTF-8 text
   Role role = Role::Written;
-  fs::path where;        // the path that is written, links followed, made absolute
-  bool hasNode = false;  // a file stands there now, with this device and inode
-  dev_t device = 0;
-  ino_t inode = 0;
+  fs::path where;                    // the path that is written, links followed, made absolute
+  std::optional<FileIdentity> node;  // the file that stands there now
 };
 
 NamedFile identify(const std::string& what, const std::string& path, Role role) {
-  NamedFile file{what + " " + shownText(path), path, role, {}, false, 0, 0};
+  NamedFile file{what + " " + shownText(path), path, role, {}, std::nullopt};
   std::error_code error;
-  file.where = fs::weakly_canonical(fs::absolute(replaceTarget(path).path, error), error);
-  struct stat info {};
-  if (::stat(path.c_str(), &info) == 0) {
-    file.hasNode = true;
-    file.device = info.st_dev;
-    file.inode = info.st_ino;
-  }
+  file.where = fs::weakly_canonical(fs::absolute(replaceTarget(utf8Path(path)).path, error), error);
+  file.node = fileIdentity(utf8Path(path));
   return file;
 }
 
 bool sameFile(const NamedFile& a, const NamedFile& b) {
   if (!a.where.empty() && a.where == b.where) return true;
-  return a.hasNode && b.hasNode && a.device == b.device && a.inode == b.inode;
+  return a.node && a.node == b.node;
 }
 
 bool written(const NamedFile& file) {
   return file.role == Role::Written || file.role == Role::ScriptDump;
 }
 
+// What puts a file name in another folder: a slash, and on Windows a backslash and a colon (a
+// drive, or a stream of another file).
+constexpr const char* kFolderMarks = fs::path::preferred_separator == '/' ? "/" : "/\\:";
+
 // Why a key script's dump may not make this file; empty when it may.
 std::string scriptDumpRefusal(const std::string& name) {
-  if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos) {
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of(kFolderMarks) != std::string::npos) {
     return "a key script writes only new files in the current folder, named without a folder";
   }
-  struct stat info {};
-  if (::lstat(name.c_str(), &info) == 0) {
-    return "a file stands there already, and a key script writes only new files of its own";
-  }
-  if (errno != ENOENT) return std::generic_category().message(errno);
-  return {};
+  std::error_code error;
+  const fs::file_status status = fs::symlink_status(utf8Path(name), error);
+  if (status.type() == fs::file_type::not_found) return {};
+  if (error) return error.message();
+  return "a file stands there already, and a key script writes only new files of its own";
 }
 
 std::vector<NamedFile> filesOf(const Options& options, const KeptFiles& kept,
@@ -100,7 +96,7 @@ std::optional<std::string> placeProblem(const std::vector<NamedFile>& files) {
       }
     }
     if (!written(file)) continue;
-    const ReplaceTarget target = replaceTarget(file.path);
+    const ReplaceTarget target = replaceTarget(utf8Path(file.path));
     if (!target.failure.empty()) return file.label + ": " + target.failure;
   }
   return std::nullopt;

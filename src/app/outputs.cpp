@@ -5,6 +5,7 @@
 
 #include "app/message_text.h"
 #include "app/picture_files.h"
+#include "app/utf8_path.h"
 
 namespace hoplark {
 
@@ -29,12 +30,12 @@ bool writeRecording(const std::string& text, FileReplacement& file) {
 
 bool openOutputs(const Options& options, Outputs& out, const Messages& messages) {
   if (!options.wav.empty()) {
-    out.wavOpen = out.wav.open(options.wav);
+    out.wavOpen = out.wav.open(utf8Path(options.wav));
     if (!out.wavOpen) {
       return failed(messages, "create", "sound file", options.wav, out.wav.failure());
     }
   }
-  if (!options.record.empty() && !out.recordFile.open(options.record)) {
+  if (!options.record.empty() && !out.recordFile.open(utf8Path(options.record))) {
     return failed(messages, "create", "recording", options.record, out.recordFile.failure());
   }
   return true;
@@ -45,10 +46,10 @@ bool writeDumps(const Options& options, MachinePort& machine, Outputs& out,
   bool ok = true;
   std::string failure;
   if (!options.screenshot.empty() &&
-      !writeScreenshot(machine.screen(), options.screenshot, &failure)) {
+      !writeScreenshot(machine.screen(), utf8Path(options.screenshot), &failure)) {
     ok = failed(messages, "write", "screenshot", options.screenshot, failure);
   }
-  if (!options.text.empty() && !writeTextDump(machine.screen(), options.text, &failure)) {
+  if (!options.text.empty() && !writeTextDump(machine.screen(), utf8Path(options.text), &failure)) {
     ok = failed(messages, "write", "text dump", options.text, failure);
   }
   if (out.wavOpen && !out.wav.close()) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/file_replacement.h"
+#include "platform/open_file.h"
 
 namespace hoplark {
 
@@ -67,7 +68,13 @@ std::optional<Image> readPng(const std::filesystem::path& path) {
   constexpr std::uint64_t kMostPixels = std::uint64_t{1} << 26;
   png_image png{};
   png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&png, path.c_str()) == 0 ||
+  std::FILE* file = openFile(path, "rb");
+  if (!file) return std::nullopt;
+  const struct Closer {
+    std::FILE* file;
+    ~Closer() { std::fclose(file); }
+  } closer{file};
+  if (png_image_begin_read_from_stdio(&png, file) == 0 ||
       std::uint64_t{png.width} * png.height > kMostPixels) {
     png_image_free(&png);
     return std::nullopt;

@@ -5,6 +5,7 @@
 
 #include "app/message_text.h"
 #include "app/picture_files.h"
+#include "app/utf8_path.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
 
@@ -94,14 +95,14 @@ void ScriptPlayer::apply(MachinePort& machine, const ScriptEvent& event) {
     case ScriptEvent::Kind::Screenshot:
       if (!script_.writesDumps) break;  // kept for its time alone (see key_script.h)
       if (std::string failure;
-          !writeScreenshot(machine.screen(), script_.dumpFolder / event.path, &failure)) {
+          !writeScreenshot(machine.screen(), script_.dumpFolder / utf8Path(event.path), &failure)) {
         machine.report("cannot write the screenshot " + shownText(event.path) + ": " + failure);
       }
       break;
     case ScriptEvent::Kind::Text:
       if (!script_.writesDumps) break;
       if (std::string failure;
-          !writeTextDump(machine.screen(), script_.dumpFolder / event.path, &failure)) {
+          !writeTextDump(machine.screen(), script_.dumpFolder / utf8Path(event.path), &failure)) {
         machine.report("cannot write the text dump " + shownText(event.path) + ": " + failure);
       }
       break;

@@ -9,6 +9,7 @@
 #include "app/message_text.h"
 #include "platform/file_replacement.h"
 #include "platform/regular_file.h"
+#include "platform/user_folders.h"
 
 namespace hoplark {
 
@@ -93,8 +94,13 @@ std::optional<std::string> notToBeWritten(const Reading& now) {
 SettingsFile SettingsFile::open(const Messages& messages) {
   SettingsFile file;
   file.messages_ = messages;
-  const std::optional<fs::path> folder =
-      settingsFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  // Windows names the folder of programs' settings itself; elsewhere the environment does.
+  std::optional<fs::path> folder = systemDataFolder();
+  if (folder) {
+    *folder /= "Hoplark";
+  } else {
+    folder = settingsFolder(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME"));
+  }
   if (!folder) {
     messages.say("neither XDG_CONFIG_HOME nor HOME names a folder; the settings are not kept");
     return file;

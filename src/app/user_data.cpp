@@ -1,12 +1,11 @@
 #include "app/user_data.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
+#include <cstdlib>
 #include <system_error>
 
 #include "app/message_text.h"
 #include "platform/folder_identity.h"
+#include "platform/user_folders.h"
 
 namespace hoplark {
 
@@ -23,12 +22,6 @@ std::string shown(const fs::path& path) {
   return shownText(path.string());
 }
 
-// Makes one folder with mode 0700 unless something stands there. 0, or the errno of the failure.
-int makeFolder(const fs::path& path) {
-  if (::mkdir(path.c_str(), 0700) == 0 || errno == EEXIST) return 0;
-  return errno;
-}
-
 }  // namespace
 
 std::optional<fs::path> userDataFolder(const char* xdgDataHome, const char* home) {
@@ -40,15 +33,21 @@ std::optional<fs::path> userDataFolder(const char* xdgDataHome, const char* home
   return std::nullopt;
 }
 
+std::optional<fs::path> userDataFolder() {
+  if (const std::optional<fs::path> system = systemDataFolder()) return *system / "Hoplark";
+  return userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
 PreparedFolder prepareUserDataFolder(const fs::path& folder) {
-  if (folder.empty())
+  if (folder.empty()) {
     return {{}, "neither XDG_DATA_HOME nor HOME names a folder for the records", {}};
+  }
   PreparedFolder prepared{folder.lexically_normal(), {}, {}};
   // The folders above it one by one from the top, so that each one made gets mode 0700.
   fs::path partial;
   for (const fs::path& part : prepared.path) {
     partial /= part;
-    if (const int error = makeFolder(partial); error != 0) {
+    if (const int error = makePrivateFolder(partial); error != 0) {
       prepared.error = "cannot make the folder " + shown(partial) + ": " + reason(error);
       return prepared;
     }

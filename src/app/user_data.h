@@ -1,7 +1,8 @@
 #pragma once
 // The player's own data folder, where --user-data keeps the table of records and the F12
-// pictures: $XDG_DATA_HOME/hoplark, or ~/.local/share/hoplark when that is not set. It is made
-// when missing, each new folder readable by its owner alone.
+// pictures: $XDG_DATA_HOME/hoplark, or ~/.local/share/hoplark when that is not set; on Windows
+// %APPDATA%\Hoplark, the folder the system names. It is made when missing, each new folder
+// readable by its owner alone.
 
 #include <filesystem>
 #include <optional>
@@ -14,6 +15,10 @@ namespace hoplark {
 // The folder for these values of XDG_DATA_HOME and HOME (null for a variable not set); a
 // relative XDG_DATA_HOME does not count. Nothing when neither names a folder.
 std::optional<std::filesystem::path> userDataFolder(const char* xdgDataHome, const char* home);
+
+// The folder on this system: the one the system names (Windows), else the one for the
+// environment's XDG_DATA_HOME and HOME.
+std::optional<std::filesystem::path> userDataFolder();
 
 struct PreparedFolder {
   std::filesystem::path path;

@@ -29,7 +29,11 @@ std::string reason(int error) {
 // Reading works a character at a time with one character of look-ahead (ungetc). The files are
 // read by one thread only, so without the stream's lock: an over-long line read past stays quick.
 int nextChar(std::FILE* file) {
+#ifdef _WIN32
+  return _getc_nolock(file);  // the Windows C library's name for it
+#else
   return getc_unlocked(file);
+#endif
 }
 
 int skipBlanks(std::FILE* file) {

@@ -5,7 +5,8 @@
 // link to a folder of theirs, and the player's records would be written through it; so the
 // folder is checked again right before each write.
 //
-// This header is the same on every system; the code behind it is the system's (posix/).
+// Built on the system's facts of a folder (user_folders.h) and its identity on the disk
+// (file_identity.h), so the same on every system.
 
 #include <cstdint>
 #include <filesystem>
@@ -17,8 +18,7 @@ namespace hoplark {
 struct FolderIdentity {
   std::uint64_t device = 0;
   std::uint64_t node = 0;
-  std::uint64_t owner = 0;
-  std::uint32_t mode = 0;
+  std::uint32_t permissions = 0;
 
   bool operator==(const FolderIdentity&) const = default;
 };
@@ -28,7 +28,8 @@ struct IdentifiedFolder {
   std::string failure;  // when there is none: what stands at the name, or why it cannot be seen
 };
 
-// The identity of the folder at `folder`, which must be a folder of this user's and not a link.
+// The identity of the folder at `folder`, which must be a folder of this user's (where the system
+// says whose it is) and not a link.
 IdentifiedFolder identifyFolder(const std::filesystem::path& folder);
 
 // Empty while `folder` is still the folder identified as `was`; else what became of it.

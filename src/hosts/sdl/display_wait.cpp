@@ -1,10 +1,5 @@
 #include "hosts/sdl/display_wait.h"
 
-#include <poll.h>
-
-#include <cerrno>
-#include <ctime>
-
 #include "hosts/sdl/x11_window.h"
 
 namespace hoplark {
@@ -32,12 +27,9 @@ bool DisplayWait::timeToPump(Clock::time_point now, bool padsPlugged) {
 bool DisplayWait::wait(Clock::duration longest) {
   if (x11EventsQueued(window_).value_or(false)) return true;
   if (longest <= 0s || !fd_) return false;
-  pollfd display{*fd_, POLLIN, 0};
-  const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(longest).count();
-  const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
-  const int ready = ppoll(&display, 1, &wait, nullptr);
-  if (ready < 0 && errno != EINTR) fd_.reset();
-  return ready != 0;
+  const std::optional<bool> ready = x11WaitOnConnection(*fd_, longest);
+  if (!ready) fd_.reset();
+  return ready.value_or(true);
 }
 
 void DisplayWait::quiet() {

@@ -3,7 +3,9 @@
 // window run as SIGTERM and SIGINT do: SDL turns those into a request to quit, so the game ends
 // cleanly, keeps its settings and leaves its files whole, where SIGHUP would kill it outright.
 
+#ifndef _WIN32
 #include <signal.h>
+#endif
 
 namespace hoplark {
 
@@ -18,7 +20,9 @@ class HangUpEndsTheRun {
 
  private:
   bool installed_ = false;
+#ifndef _WIN32  // Windows has no SIGHUP (windows/hang_up.cpp)
   struct sigaction previous_ {};
+#endif
 };
 
 }  // namespace hoplark

@@ -2,8 +2,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <system_error>
 
 #include "app/picture_files.h"
+#include "platform/open_file.h"
 
 namespace hoplark {
 
@@ -29,14 +31,15 @@ SavedScreenshot saveScreenshot(const Screen& screen, std::time_t when,
     saved.name = base + (n == 1 ? "" : "-" + std::to_string(n)) + ".png";
     // Creating the file only if it is not there claims the name, even against another program.
     const std::filesystem::path path = folder / saved.name;
-    std::FILE* claim = std::fopen(path.c_str(), "wx");
+    std::FILE* claim = openFile(path, "wx");
     if (!claim) {
       if (errno == EEXIST) continue;
       return saved;
     }
     std::fclose(claim);
-    saved.ok = writeScreenshot(screen, path.string());
-    if (!saved.ok) std::remove(path.c_str());  // the empty file this run made, and only it
+    saved.ok = writeScreenshot(screen, path);
+    std::error_code ignored;
+    if (!saved.ok) std::filesystem::remove(path, ignored);  // the empty file this run made
     return saved;
   }
   return saved;

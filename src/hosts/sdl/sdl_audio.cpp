@@ -1,6 +1,8 @@
 #include "hosts/sdl/sdl_audio.h"
 
+#ifndef _WIN32
 #include <dlfcn.h>
+#endif
 
 #include <cstdlib>
 #include <utility>
@@ -12,6 +14,7 @@ namespace {
 constexpr int kRate = SoundFeed::kRate;
 constexpr int kPeriod = 256;  // 5.3 ms
 
+#ifndef _WIN32
 extern "C" void ignoreAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
 
 // ALSA's library prints its own lines for a missing card before SDL can say why no device
@@ -26,6 +29,9 @@ void quietAlsa() {
   }
   dlclose(alsa);
 }
+#else
+void quietAlsa() {}  // Windows has no ALSA
+#endif
 
 }  // namespace
 

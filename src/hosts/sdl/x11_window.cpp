@@ -3,6 +3,9 @@
 #include <SDL_syswm.h>
 #include <poll.h>
 
+#include <cerrno>
+#include <ctime>
+
 namespace hoplark {
 
 namespace {
@@ -64,6 +67,15 @@ std::optional<int> x11ConnectionFd(SDL_Window* window) {
   const std::optional<X11Handles> x = x11Handles(window);
   if (!x) return std::nullopt;
   return ConnectionNumber(x->display);
+}
+
+std::optional<bool> x11WaitOnConnection(int fd, std::chrono::nanoseconds longest) {
+  pollfd display{fd, POLLIN, 0};
+  const auto ns = longest.count();
+  const timespec wait{static_cast<time_t>(ns / 1000000000), static_cast<long>(ns % 1000000000)};
+  const int ready = ppoll(&display, 1, &wait, nullptr);
+  if (ready < 0 && errno != EINTR) return std::nullopt;
+  return ready != 0;
 }
 
 }  // namespace hoplark

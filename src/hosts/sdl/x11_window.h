@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <chrono>
 #include <optional>
 
 namespace hoplark {
@@ -31,5 +32,9 @@ std::optional<bool> x11EventsQueued(SDL_Window* window);
 
 // The connection to the X server, to wait on for events without asking the server.
 std::optional<int> x11ConnectionFd(SDL_Window* window);
+
+// Waits at most `longest` for that connection to have something to read: whether it has (a wait
+// broken by a signal counts as having something); nothing when the connection failed.
+std::optional<bool> x11WaitOnConnection(int fd, std::chrono::nanoseconds longest);
 
 }  // namespace hoplark

@@ -1,0 +1,7 @@
+#include "platform/fatal_notice.h"
+
+namespace hoplark {
+
+void showFatalNotice(const std::string&) {}
+
+}  // namespace hoplark
