@@ -16,6 +16,7 @@
 #include "app/options.h"
 #include "app/output_paths.h"
 #include "app/outputs.h"
+#include "app/play_again.h"
 #include "app/run_config.h"
 #include "app/settings.h"
 #include "app/settings_file.h"
@@ -61,12 +62,21 @@ int playGame(MachinePort& machine, Host& host, const Run& run, Outputs& out) {
   return status;
 }
 
-// Opens the outputs and plays; the exit status.
-int play(Host& host, const Run& run, Outputs& out) {
+// Opens the outputs and plays; the exit status. In a window that offers it, game after game on a
+// fresh Machine each, while the player asks for another; the status is the last game's.
+int play(Host& host, const Run& run, Outputs& out, SdlHost* window = nullptr) {
   // Opened once the host stands, so that a run that cannot start leaves existing files alone.
   if (!openOutputs(run.options, out, run.messages)) return kExitUsage;
-  MachinePort machine(host, run.config.machine);
-  return playGame(machine, host, run, out);
+  MachineConfig config = run.config.machine;
+  for (;;) {
+    MachinePort machine(host, config);
+    const int status = playGame(machine, host, run, out);
+    const bool fine = status == kExitEnded || status == kExitRecordLost;
+    if (!window || !fine || !window->playAgain(machine)) return status;
+    // The next game draws its numbers from the clock as it stands now, unless the command line
+    // fixed them.
+    if (!run.options.startCentis) config.startCentis = wallClockCentis();
+  }
 }
 
 // Writes what was asked for on standard output; a closed or failing one is said, not taken for
@@ -125,6 +135,7 @@ std::unique_ptr<SdlHost> windowHost(Run& run, KeyScript script, Outputs& out) {
   window.recorder = out.recorder ? &*out.recorder : nullptr;
   window.wav = run.options.wav.empty() ? nullptr : &out.wav;
   window.say = run.messages.channel();
+  window.askBeforeLeaving = !run.config.machine.classicKeys;
   try {
     auto host = std::make_unique<SdlHost>(std::move(window));
     keepDisplayLibrariesForTheLeakCheck();
@@ -154,7 +165,7 @@ int runInWindow(Run& run, KeyScript script, const SettingsFile& file) {
   const std::unique_ptr<SdlHost> host = windowHost(run, std::move(script), out);
   if (!host) return kExitFatal;
   const WindowShape atStart = shapeOf(host->windowState());
-  const int status = play(*host, run, out);
+  const int status = play(*host, run, out, offersPlayAgain(run.options) ? host.get() : nullptr);
   file.save(atStart, shapeOf(host->windowState()));
   return status;
 }

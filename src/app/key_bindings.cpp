@@ -90,6 +90,10 @@ std::string KeyBindings::namesOf(KeyAction action) const {
   return names.empty() ? "no key" : names;
 }
 
+std::optional<KeyAction> KeyBindings::actionOf(const KeyChord& pressed) const {
+  return lookUp(bound_, pressed);
+}
+
 KeyUse KeyBindings::use(const KeyChord& pressed, bool readingLine) const {
   // A key that types, types in line input: with Alt or Ctrl (AltGr, say) too, unless that very
   // chord is bound.

@@ -29,6 +29,11 @@ bool PlayerInput::keyDown(MachinePort& machine, const HostKey& key) {
   dropText_ = key.repeat && key.code == heldResumeKey_;
   if (dropText_) return false;
   takeState(machine, key.state);
+  if (asksToLeave(machine, key)) {
+    dropText_ = true;
+    standStill(Standstill::LeavePrompt);
+    return false;
+  }
   if (use.kind != KeyUse::Kind::AsTyped) {
     // The key stands for an action or for nothing: what it types goes no further.
     dropText_ = true;
@@ -42,6 +47,22 @@ bool PlayerInput::keyDown(MachinePort& machine, const HostKey& key) {
   return deliver(machine, *key.key);
 }
 
+namespace {
+
+// The answers to "Leave the game?" that leave: Esc, Y, or the key the player bound to leaving.
+bool leavesFromPrompt(const KeyChord& chord, const KeyUse& use) {
+  if (use.kind == KeyUse::Kind::Action && use.action == KeyAction::Quit) return true;
+  return !chord.alt && !chord.ctrl && (chord.key == "Esc" || chord.key == "Y");
+}
+
+}  // namespace
+
+// The modern layout's leave key asks first; in line input (the speed, a name) keys type as struck.
+bool PlayerInput::asksToLeave(const MachinePort& machine, const HostKey& key) const {
+  return options_.askBeforeLeaving && !key.repeat && !machine.readingLine() &&
+         options_.bindings.actionOf(key.chord) == KeyAction::Quit;
+}
+
 // Whether a key ends the standstill: any but a held key's repeat, the shift and lock keys and the
 // window's full screen and screenshot, which do their work meanwhile. The key that ends it goes
 // no further, nor do its text and its repeats.
@@ -52,6 +73,7 @@ void PlayerInput::goesOn(const MachinePort& machine, const HostKey& key, const K
     windowAction(machine, use.action);
     return;
   }
+  if (standstill_ == Standstill::LeavePrompt) leaveWhenGoneOn_ = leavesFromPrompt(key.chord, use);
   heldResumeKey_ = key.code;
   dropText_ = true;
   textAlreadySent_ = 0;
@@ -124,9 +146,11 @@ void PlayerInput::standStill(Standstill kind) {
 std::string PlayerInput::overlay() const {
   switch (standstill_) {
     case Standstill::Paused:
-      return "Paused";
+      return std::string(kPausedText);
     case Standstill::KeyHelp:
       return keyHelpText(options_.bindings);
+    case Standstill::LeavePrompt:
+      return std::string(kLeavePromptText);
     case Standstill::None:
       break;
   }
@@ -184,8 +208,18 @@ void PlayerInput::takeState(MachinePort& machine, const ShiftState& state) {
 }
 
 void PlayerInput::closed(MachinePort& machine) {
+  closed_ = true;
   tap_.quit(machine.now());
   machine.endProgram(kExitEnded);
+}
+
+void PlayerInput::newGame(int heldKey) {
+  standstill_ = Standstill::None;
+  leaveWhenGoneOn_ = false;
+  textAlreadySent_ = 0;
+  dropText_ = false;
+  heldResumeKey_ = heldKey;
+  state_ = ShiftState();
 }
 
 void PlayerInput::sync(MachinePort& machine, SyncPoint point) {

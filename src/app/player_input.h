@@ -14,6 +14,11 @@
 // any key but a shift or lock key or the window's full screen and screenshot, which do their work
 // meanwhile, or any gamepad button, which then goes no further, or when the
 // focus comes back; the key help ends the same way but for the focus.
+//
+// In the modern key layout the key that leaves asks first: "Leave the game?" stands still like
+// the pause, Esc or Y (or the leave key itself) leaves and any other key plays on. Leaving then
+// delivers Esc with NumLock on for that press alone, as the gamepad's leave does, so that the
+// game's own ending runs; the classic layout keeps the old PC's Esc rule as it is.
 
 #include <cstdint>
 #include <functional>
@@ -54,11 +59,17 @@ class WindowActions {
   virtual void saveScreenshot(const MachinePort& machine) = 0;
 };
 
+// What the standstills say over the picture (the key help is app/key_help.h's).
+inline constexpr std::string_view kPausedText = "Paused\n\nAny key goes on";
+inline constexpr std::string_view kLeavePromptText =
+    "Leave the game?\n\nEsc or Y leaves\nany other key plays on";
+
 struct PlayerInputOptions {
   KeyBindings bindings = KeyBindings();
   std::optional<KeyScript> script;            // played into the live game
   KeyScriptWriter* recorder = nullptr;        // receives every key and every lock or shift change
   std::function<void(std::string_view)> say;  // the program's messages; none when empty
+  bool askBeforeLeaving = false;              // the modern layout's "Leave the game?"
 };
 
 // The character a text event may carry for this key after its key-down: Space, or a keypad
@@ -67,7 +78,7 @@ char textAlsoSent(const PcKey& key);
 
 class PlayerInput {
  public:
-  enum class Standstill { None, Paused, KeyHelp };
+  enum class Standstill { None, Paused, KeyHelp, LeavePrompt };
 
   PlayerInput(PlayerInputOptions options, WindowActions& window);
 
@@ -88,6 +99,10 @@ class PlayerInput {
   void goneOn(MachinePort& machine);
   // The window was closed: the recording ends there and so does the game.
   [[noreturn]] void closed(MachinePort& machine);
+  bool windowClosed() const { return closed_; }
+  // A new game on a fresh Machine: nothing of the last one's standstill or lock states stays;
+  // the host's key `heldKey` that started it goes no further while held (0 for none).
+  void newGame(int heldKey);
 
   // The replayed script: its events due now, and when the next is.
   void sync(MachinePort& machine, SyncPoint point);
@@ -109,6 +124,7 @@ class PlayerInput {
   void windowAction(const MachinePort& machine, KeyAction action);
   void goesOn(const MachinePort& machine, const HostKey& key, const KeyUse& use);
   void standStill(Standstill kind);
+  bool asksToLeave(const MachinePort& machine, const HostKey& key) const;
 
   PlayerInputOptions options_;
   WindowActions& window_;
@@ -117,6 +133,7 @@ class PlayerInput {
   ShiftState state_;
   Standstill standstill_ = Standstill::None;
   bool leaveWhenGoneOn_ = false;
+  bool closed_ = false;
   char textAlreadySent_ = 0;
   // The key that ended a standstill: its text and its repeats while held go no further.
   bool dropText_ = false;

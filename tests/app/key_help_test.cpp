@@ -36,6 +36,23 @@ TEST(KeyHelp, ListsTheKeysAsBoundAndTheGamepadsInLinesThatFit) {
   for (const std::string& line : lines) EXPECT_LE(line.size(), kKeyHelpWidth) << line;
 }
 
+// Jumping straight up has no key of its own by default: the help names the keys that do it.
+TEST(KeyHelp, AJumpUpWithoutAKeyOfItsOwnNamesTheClimbingKeys) {
+  const struct {
+    bool classic;
+    const char* line;
+  } cases[] = {{false, "jump up     keypad 8, Up off a ladder"},
+               {true, "jump up     keypad 8 off a ladder"}};
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = linesOf(keyHelpText(KeyBindings(c.classic)));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line;
+  }
+  // Unbinding climbing up too leaves nothing that jumps: then it says so.
+  const std::vector<KeyOverride> none = {{KeyAction::ClimbUp, {}}};
+  const std::vector<std::string> lines = linesOf(keyHelpText(KeyBindings(false, none)));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "jump up     no key"), lines.end());
+}
+
 TEST(KeyHelp, ALongListIsCutToTheWidth) {
   std::vector<KeyOverride> overrides(1);
   overrides[0].action = KeyAction::Pause;

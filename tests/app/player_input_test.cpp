@@ -43,9 +43,10 @@ HostKey pcKey(std::string_view name, PcKey pc, int code = 2) {
 }
 
 struct InputTest : ::testing::Test {
-  explicit InputTest(std::vector<KeyOverride> overrides = {}) {
+  explicit InputTest(std::vector<KeyOverride> overrides = {}, bool classic = false) {
     PlayerInputOptions options;
-    options.bindings = KeyBindings(false, overrides);
+    options.bindings = KeyBindings(classic, overrides);
+    options.askBeforeLeaving = !classic;
     options.recorder = &recording;
     options.say = [this](std::string_view m) { said.emplace_back(m); };
     input.emplace(std::move(options), window);
@@ -87,7 +88,8 @@ TEST_F(InputTest, KeysGoAsStruckOrAsTheirActionsAndTheirTextOnce) {
 TEST_F(InputTest, ThePauseStandsStillUntilAKeyThatGoesNoFurther) {
   input->keyDown(machine, named("Pause"));
   EXPECT_EQ(input->standstill(), Standstill::Paused);
-  EXPECT_EQ(input->overlay(), "Paused");
+  EXPECT_EQ(input->overlay(), kPausedText);
+  EXPECT_NE(input->overlay().find("Any key goes on"), std::string::npos);
   HostKey shift = named("Left Shift", 3);
   shift.shiftOrLock = true;
   input->keyDown(machine, shift);
@@ -141,6 +143,59 @@ TEST_F(InputTest, TheRecordingHoldsTheStatesAndTheKeysThatReachedTheGame) {
   input->keyDown(machine, screenshot);  // the window's: never recorded
   EXPECT_EQ(window.screenshots, 1);
   EXPECT_EQ(recorded(), (std::vector<std::string>{"@0 lock 1 on", "@0 char q"}));
+}
+
+// The modern layout's Esc asks "Leave the game?"; the answer leaves with Esc through the trap
+// (NumLock on for that press alone, recorded so) or plays on, the key going no further.
+TEST_F(InputTest, EscAsksBeforeLeavingAndTheAnswerLeavesOrPlaysOn) {
+  const PcKey esc{PcKey::Kind::Esc};
+  const struct {
+    const char* name;
+    HostKey answer;
+    std::vector<std::string> typed;
+  } cases[] = {
+      {"Esc leaves", pcKey("Esc", esc, 5), {"\x1b"}},
+      {"Y leaves", pcKey("Y", PcKey{PcKey::Kind::Char, 'y'}, 6), {"\x1b"}},
+      {"another key plays on", pcKey("Left", PcKey{PcKey::Kind::Left}, 7), {}},
+      {"Space plays on", pcKey("Space", PcKey{PcKey::Kind::Space}, 8), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(input->keyDown(machine, pcKey("Esc", esc, 5)));
+    EXPECT_EQ(input->standstill(), Standstill::LeavePrompt);
+    EXPECT_EQ(input->overlay(), kLeavePromptText);
+    HostKey repeat = pcKey("Esc", esc, 5);
+    repeat.repeat = true;
+    EXPECT_FALSE(input->keyDown(machine, repeat));  // a held Esc answers nothing
+    EXPECT_TRUE(input->standingStill());
+    EXPECT_FALSE(input->keyDown(machine, c.answer));
+    EXPECT_FALSE(input->standingStill());
+    EXPECT_FALSE(input->text(machine, "y"));  // the answer's text goes no further
+    input->goneOn(machine);
+    EXPECT_EQ(typed(), c.typed);
+    input->keyUp(machine, c.answer.code, {});
+  }
+  EXPECT_EQ(recorded(),
+            (std::vector<std::string>{"@0 lock 0 on", "@0 key 1", "@0 lock 0 off",
+                                      "@0.001 lock 0 on", "@0.001 key 1", "@0.001 lock 0 off"}));
+}
+
+struct ClassicInputTest : InputTest {
+  ClassicInputTest() : InputTest({}, true) {}
+};
+
+// The classic layout keeps the old PC's rule: Esc goes as struck, and the Esc trap decides.
+TEST_F(ClassicInputTest, EscGoesAsStruckWithoutAsking) {
+  // The game's Esc trap: Esc with no shift or lock state on.
+  machine.keyboard().defineTrap(15, std::string("\0\x01", 2));
+  machine.keyboard().enableTrap(15);
+  input->keyDown(machine, pcKey("Esc", PcKey{PcKey::Kind::Esc}, 5));
+  EXPECT_FALSE(input->standingStill());
+  EXPECT_TRUE(typed().empty()) << "Esc with NumLock off is absorbed";
+  HostKey withNumLock = pcKey("Esc", PcKey{PcKey::Kind::Esc}, 5);
+  withNumLock.state.numLock = true;
+  EXPECT_TRUE(input->keyDown(machine, withNumLock));
+  EXPECT_EQ(typed(), (std::vector<std::string>{"\x1b"}));
 }
 
 struct BoundInputTest : InputTest {

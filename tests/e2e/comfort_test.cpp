@@ -63,8 +63,8 @@ bool near(std::uint32_t a, std::uint32_t b) {
     for (int x = 0; x < now.width; ++x) {
       const std::size_t at = static_cast<std::size_t>(y * now.width + x);
       if (near(now.rgb[at], before.rgb[at])) continue;
-      // The middle: 100x40 of the picture's pixels around its centre.
-      if (std::abs(2 * x - now.width) > now.width * 100 / 320 ||
+      // The middle: 160x40 of the picture's pixels around its centre.
+      if (std::abs(2 * x - now.width) > now.width * 160 / 320 ||
           std::abs(2 * y - now.height) > now.height * 40 / 200) {
         return ::testing::AssertionFailure()
                << "pixel " << x << "," << y << " changed outside the middle";

@@ -64,7 +64,8 @@ bool unseenDriver() {
 }
 
 PlayerInputOptions inputOptions(SdlHostOptions& options) {
-  return {options.bindings, std::move(options.script), options.recorder, options.say};
+  return {options.bindings, std::move(options.script), options.recorder, options.say,
+          options.askBeforeLeaving};
 }
 
 }  // namespace

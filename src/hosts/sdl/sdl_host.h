@@ -25,6 +25,7 @@
 #include "app/key_script.h"
 #include "app/key_script_writer.h"
 #include "app/pacer.h"
+#include "app/play_again.h"
 #include "app/player_input.h"
 #include "app/renderer_choice.h"
 #include "hosts/sdl/window_state.h"
@@ -55,6 +56,7 @@ struct SdlHostOptions {
   KeyScriptWriter* recorder = nullptr;  // receives every key and every lock or shift change
   WavWriter* wav = nullptr;             // receives the speaker's samples
   KeyBindings bindings;                 // the keys as the player bound them
+  bool askBeforeLeaving = false;        // the modern layout's "Leave the game?"
   // The window's title, and the folder where F12 saves the picture.
   std::string title = "Hoplark";
   std::filesystem::path pictureFolder = ".";
@@ -88,6 +90,9 @@ class SdlHost : public Host, private WindowActions {
   void ended() override;
   std::int64_t idleUntil(MachinePort& machine) override;
   void showFatal(MachinePort& machine, std::string_view message) override;
+  // After the game ended: asks over its last picture whether to play again (sdl_play_again.cpp).
+  // True when the player wants a new game, which then runs on a fresh Machine with this host.
+  bool playAgain(MachinePort& machine);
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -107,6 +112,10 @@ class SdlHost : public Host, private WindowActions {
   void toggleFullScreen() override;
   void saveScreenshot(const MachinePort& machine) override;
   void restoreTitleWhenDue();
+
+  // sdl_play_again.cpp: the answer an event gives to "Play again?", and a fresh start.
+  PlayAgain answerOf(MachinePort& machine, const SDL_Event& event);
+  void startAfresh(int heldKey);
 
   // sdl_host.cpp: real time.
   Pacer::Moment momentOf(const MachinePort& machine) const;

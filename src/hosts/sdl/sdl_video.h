@@ -34,6 +34,8 @@ class SdlVideo {
   void show(const Screen& screen);
   // Puts the last picture on the window again (after a resize, an exposure, a lost target).
   void redraw();
+  // Another Machine's screen follows (a new game): its first picture is drawn whole.
+  void newScreen() { shown_ = false; }
   void toggleFullscreen();
   // The window is on a display: presents wait for its refresh where that is at least as fast
   // as the game's 70.086 frames a second. A slower one would hold the model clock to its pace.
