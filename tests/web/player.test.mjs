@@ -92,7 +92,7 @@ test('the keys panel binds at once, says what it could not use, keeps the text a
   assert.match(await placeholder(), /^walk_right = keypad 6, Right$/m, 'the keys as bound now');
 
   await page.click('#keys');
-  await page.waitForFunction(() => window.hoplark.overlay === 'Paused');
+  await page.waitForFunction(() => window.hoplark.overlay.startsWith('Paused'));
   const still = await modelSeconds(page);
   const typed = 'walk_right = D\nwalk_left = Q!\njump_up = Space\n';
   await page.type('#keys-text', typed);
@@ -146,7 +146,7 @@ test('a gamepad walks by the window\'s rules; Start pauses and any button goes o
     assert.ok(await figureX(page) < stepped - 6, 'the stick walks left');
 
     await press(9, true); // Start
-    await page.waitForFunction(() => window.hoplark.overlay === 'Paused');
+    await page.waitForFunction(() => window.hoplark.overlay.startsWith('Paused'));
     await press(9, false);
     const still = await modelSeconds(page);
     await sleep(300);
@@ -188,7 +188,7 @@ test('the pause, a lost focus and a hidden page stand the game still: its clock,
   await openGame(page, setup.server.url, { speed: 20 }); // ten model seconds in half a real one
   await intoLevel(page);
   const standsStill = async (what) => {
-    await page.waitForFunction(() => window.hoplark.overlay === 'Paused');
+    await page.waitForFunction(() => window.hoplark.overlay.startsWith('Paused'));
     const model = await modelSeconds(page);
     const picture = await keptPicture(page, '');
     await sleep(1500); // thirty model seconds, were it going
@@ -274,7 +274,7 @@ test('a recording downloaded from the page replays natively to the same pictures
     }
     // A picture in the midst of play, at the model moment the pause holds.
     await page.keyboard.press('Pause');
-    await page.waitForFunction(() => window.hoplark.overlay === 'Paused');
+    await page.waitForFunction(() => window.hoplark.overlay.startsWith('Paused'));
     const pausedAt = await page.evaluate(() => window.hoplark.modelMicros);
     const midPlay = await keptPicture(page, '');
     await page.keyboard.press('z');
