@@ -90,9 +90,11 @@ int printed(const std::string& text, const std::string& what, const ClosedStream
   return kExitFatal;
 }
 
+// The one line of the fault and where to read more: the whole usage after it would scroll the
+// fault away on a small terminal.
 int usageError(const Messages& messages, const std::string& message) {
   messages.say(message);
-  std::cerr << "\n" << usageText(kLevelCount);
+  std::cerr << kSeeTheHelp << "\n";
   return kExitUsage;
 }
 

@@ -183,9 +183,11 @@ constexpr OptionRule kOptions[] = {
      "window's title says it is a practice game; a run with --headless says so once on standard "
      "error. A recording of a practice game names its level, and its replay starts there too.",
      [](Options& o, const std::string& v) {
-       // Whether the game holds that level is checkPracticeLevel's to say.
-       o.practiceLevel = static_cast<int>(
-           wholeNumber("level", v, 1, std::numeric_limits<int>::max(), "a level number from 1"));
+       // Whether the game holds that level is checkPracticeLevel's to say, for 0 and the
+       // numbers below as for those above: "there is no level 0; the levels are 1 to 4".
+       o.practiceLevel =
+           static_cast<int>(wholeNumber("level", v, std::numeric_limits<int>::min(),
+                                        std::numeric_limits<int>::max(), "a level number"));
      },
      true},
     {"user-data", 0, "", PracticeAndRecords,

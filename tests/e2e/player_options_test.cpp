@@ -83,7 +83,8 @@ TEST(Player, ALevelTheGameDoesNotHoldExitsTwo) {
     const char* said;
   } cases[] = {
       {{"--headless", "--level", "5"}, "--level: there is no level 5; the levels are 1 to 4"},
-      {{"--headless", "--level", "0"}, "--level"},
+      {{"--headless", "--level", "0"}, "--level: there is no level 0; the levels are 1 to 4"},
+      {{"--headless", "--level=-2"}, "--level: there is no level -2; the levels are 1 to 4"},
       {{"--headless", "--input", "nine.keys"}, "nine.keys: level: there is no level 9"},
   };
   for (const auto& c : cases) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -48,7 +49,7 @@ TEST(Program, VersionPrintsTheReleaseAndExitsZero) {
   EXPECT_FALSE(fs::exists(folder / "s.png"));
 }
 
-TEST(Program, WrongOptionsExitTwoWithTheUsage) {
+TEST(Program, WrongOptionsExitTwoPointingToTheHelp) {
   NEED_PROGRAM();
   const struct {
     std::vector<std::string> args;
@@ -65,7 +66,8 @@ TEST(Program, WrongOptionsExitTwoWithTheUsage) {
     const Outcome o = runProgram(c.args, folder);
     EXPECT_EQ(o.status, 2);
     EXPECT_TRUE(contains(o.err, c.named)) << o.err;
-    EXPECT_TRUE(contains(o.err, "Usage: hoplark")) << o.err;
+    EXPECT_FALSE(contains(o.err, "Usage: hoplark")) << o.err;
+    EXPECT_TRUE(contains(o.err, "Try 'hoplark --help'")) << o.err;
     EXPECT_EQ(o.out, "");
   }
   EXPECT_FALSE(fs::exists(folder / "r.keys"));
@@ -154,11 +156,29 @@ TEST(Program, HeadlessRunEndsAtTheIdleLimitWithItsDumps) {
   EXPECT_TRUE(readPng(folder / "t.png").has_value());
 }
 
+// Its own line alone: no library's line before it, with or without a runtime folder.
 TEST(Program, WithoutADisplayItSaysSoAndNamesHeadless) {
   NEED_PROGRAM();
-  const Outcome o = runProgram({"--mute"}, testFolder(), false);
-  EXPECT_EQ(o.status, 1);
-  EXPECT_TRUE(contains(o.err, "--headless")) << o.err;
+  const char* const before = std::getenv("XDG_RUNTIME_DIR");
+  const std::optional<std::string> kept =
+      before ? std::optional<std::string>(before) : std::nullopt;
+  for (const char* runtime : {static_cast<const char*>(nullptr), "/nonexistent/runtime"}) {
+    SCOPED_TRACE(runtime ? runtime : "no XDG_RUNTIME_DIR");
+    if (runtime) {
+      setenv("XDG_RUNTIME_DIR", runtime, 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+    const Outcome o = runProgram({"--mute"}, testFolder(), false);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err,
+              "hoplark: no display could be opened; use --headless to run without a window\n");
+  }
+  if (kept) {
+    setenv("XDG_RUNTIME_DIR", kept->c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
 }
 
 // --- In a window -------------------------------------------------------------------------------

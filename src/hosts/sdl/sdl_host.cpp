@@ -18,6 +18,7 @@
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_video.h"
 #include "hosts/sdl/session_bus.h"
+#include "hosts/sdl/video_drivers.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
 
@@ -75,6 +76,7 @@ struct SdlHost::Session {
   Session() {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // until the window knows its display's rate
     declineSessionBusAutolaunch();
+    skipUnreachableWayland();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       throw SdlHostError(std::string("no display could be opened (") + SDL_GetError() +
                          "); use --headless to run without a window");
