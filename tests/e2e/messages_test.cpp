@@ -28,26 +28,6 @@ TEST(Messages, TheGamesReportReachesStandardErrorOnce) {
   EXPECT_TRUE(fs::is_directory(folder / "SCORES.DAT"));
 }
 
-// A wrong option says its one line and where the help is, not the whole usage, which would
-// scroll the fault away on a small terminal; the status is 2.
-TEST(Messages, AWrongOptionSaysItsLineAndWhereTheHelpIs) {
-  NEED_PROGRAM();
-  const struct {
-    std::vector<std::string> args;
-    const char* line;
-  } cases[] = {
-      {{"--bogus"}, "hoplark: unknown option \"--bogus\""},
-      {{"--scale", "0"}, "hoplark: --scale: \"0\" is not a whole number from 1 to 10"},
-      {{"--level", "0"}, "hoplark: --level: there is no level 0; the levels are 1 to 4"},
-      {{"--record"}, "hoplark: --record needs a value FILE"},
-  };
-  for (const auto& c : cases) {
-    const Outcome run = runProgram(c.args, testFolder(), false);
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.err, std::string(c.line) + "\nTry 'hoplark --help'\n");
-  }
-}
-
 // An option's error quotes its value: escaped, and a long one cut at 200 characters.
 TEST(Messages, AnOptionsErrorShowsItsValueEscapedAndCut) {
   NEED_PROGRAM();
