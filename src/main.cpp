@@ -2,6 +2,7 @@
 // (app/run_config.h), a host, a Machine, the game; the dumps at exit. Its messages go to
 // standard error.
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "app/options.h"
 #include "app/output_paths.h"
 #include "app/outputs.h"
+#include "app/pictures_folder.h"
 #include "app/play_again.h"
 #include "app/run_config.h"
 #include "app/settings.h"
@@ -30,6 +32,7 @@
 #include "hosts/sdl/sdl_host.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
+#include "platform/regular_file.h"
 #include "platform/standard_streams.h"
 #include "platform/system_files.h"
 #include "platform/temporary_cleanup.h"
@@ -131,8 +134,9 @@ SdlHostOptions sdlHostOptions(const WindowConfig& window) {
 
 // The window, or nothing when none opens (the reason said). The Machine synthesises its sound
 // for an audio device that opened too.
-std::unique_ptr<SdlHost> windowHost(Run& run, KeyScript script, Outputs& out) {
+std::unique_ptr<SdlHost> windowHost(Run& run, KeyScript script, Outputs& out, std::string notice) {
   SdlHostOptions window = sdlHostOptions(run.config.window);
+  window.notice = std::move(notice);
   if (!run.options.input.empty()) window.script = std::move(script);
   window.recorder = out.recorder ? &*out.recorder : nullptr;
   window.wav = run.options.wav.empty() ? nullptr : &out.wav;
@@ -164,7 +168,8 @@ int runHeadless(const Run& run, KeyScript script) {
 int runInWindow(Run& run, KeyScript script, const SettingsFile& file) {
   Outputs out;
   startRecording(run, out);
-  const std::unique_ptr<SdlHost> host = windowHost(run, std::move(script), out);
+  const std::unique_ptr<SdlHost> host =
+      windowHost(run, std::move(script), out, faultNotice("hoplark.ini", file.faults()));
   if (!host) return kExitFatal;
   const WindowShape atStart = shapeOf(host->windowState());
   const int status = play(*host, run, out, offersPlayAgain(run.options) ? host.get() : nullptr);
@@ -182,6 +187,30 @@ bool recordsFolderReady(const Run& run) {
   return false;
 }
 
+// The text of a small file of the player's, read only from a regular file; empty when there is
+// none or it cannot be read.
+std::string smallFileText(const std::optional<std::filesystem::path>& path) {
+  if (!path) return {};
+  const OpenedFile opened = openRegularFile(*path);
+  if (!opened.file) return {};
+  std::string text(16 * 1024, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), opened.file));
+  std::fclose(opened.file);
+  return text;
+}
+
+// The player's Pictures folder for F12 with --user-data, where the desktop names one that is
+// there.
+std::optional<std::filesystem::path> picturesOfTheUser() {
+  const char* home = std::getenv("HOME");
+  const std::optional<std::filesystem::path> folder =
+      picturesFolder(std::getenv("XDG_PICTURES_DIR"),
+                     smallFileText(userDirsFile(std::getenv("XDG_CONFIG_HOME"), home)), home);
+  std::error_code error;
+  if (!folder || !std::filesystem::is_directory(*folder, error)) return std::nullopt;
+  return folder;
+}
+
 // What the run is made from; a window run reads the settings file too, a headless run never.
 RunInputs inputsOf(const Options& options, const KeyScript& script, const Messages& messages) {
   RunInputs in;
@@ -192,6 +221,7 @@ RunInputs inputsOf(const Options& options, const KeyScript& script, const Messag
   in.levels = kLevelCount;
   if (options.userData) {
     in.userData = userDataFolder(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+    if (!options.headless) in.pictures = picturesOfTheUser();
   }
   in.messages = messages;
   in.files = &systemFiles();

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "app/key_bindings.h"
+#include "app/picture_label.h"
 
 namespace hoplark {
 
-inline constexpr std::size_t kKeyHelpWidth = 37;
+inline constexpr std::size_t kKeyHelpWidth = kLabelLetters;
 
 // The lines, "\n" between them.
 std::string keyHelpText(const KeyBindings& bindings);

@@ -99,7 +99,9 @@ RunConfig runConfig(const RunInputs& inputs) {
   run.practiceLevel = practiceLevel(inputs);
   const Settings settings = settingsOf(inputs);
   run.machine = machineConfig(inputs, settings);
-  run.window = windowConfig(inputs.options, settings, run.practiceLevel, run.machine.folder);
+  const bool ownPictures = inputs.options.userData && inputs.pictures;
+  run.window = windowConfig(inputs.options, settings, run.practiceLevel,
+                            ownPictures ? *inputs.pictures : run.machine.folder);
   run.idleExitSeconds = inputs.options.idleExitSeconds;
   return run;
 }

@@ -46,6 +46,9 @@ struct RunInputs {
   // configuration stands, so that a wrong option makes nothing).
   std::filesystem::path home = ".";
   std::optional<std::filesystem::path> userData;
+  // With --user-data, the player's Pictures folder for F12 (app/pictures_folder.h) where the
+  // entry point found one; else the pictures go with the records.
+  std::optional<std::filesystem::path> pictures;
   Messages messages;  // the sink the game's reports go to
   const FileSystem* files =
       nullptr;  // the files the Machine's text files use (MachineConfig::files)

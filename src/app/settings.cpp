@@ -6,6 +6,7 @@
 
 #include "app/ascii_case.h"
 #include "app/message_text.h"
+#include "app/nearest_name.h"
 
 namespace hoplark {
 
@@ -107,26 +108,63 @@ constexpr auto kKnown = std::to_array<KnownSetting>({
      [](const Settings& s) { return std::string(rendererName(s.renderer)); }},
 });
 
-// A line of [keys]: an action's name and its keys. Nothing when it binds, else what is wrong.
-std::optional<std::string> readBinding(std::string_view name, std::string_view value,
-                                       std::vector<KeyOverride>& bindings) {
+// What a line of [keys] binds, and what is wrong with it.
+struct BindingRead {
+  std::optional<KeyOverride> binding;  // its action with the names that are keys
+  std::optional<std::string> fault;
+  std::string_view outcome;  // what came of a fault
+};
+
+constexpr std::string_view kDefaultStands = "using the default instead";
+constexpr std::string_view kLineLeftOut = "the line is left out";
+constexpr std::string_view kOtherKeysBound = "its other keys are bound";
+constexpr std::string_view kActionKeepsKeys = "the action keeps its keys";
+
+std::string didYouMean(const std::optional<std::string>& nearest) {
+  return nearest ? " (did you mean " + *nearest + "?)" : "";
+}
+
+std::optional<std::string> nearestAction(std::string_view name) {
+  std::vector<std::string_view> names;
+  for (const KeyRow& row : keyRows()) names.push_back(row.name);
+  const std::optional<std::string_view> nearest = nearestName(name, names);
+  return nearest ? std::optional<std::string>(*nearest) : std::nullopt;
+}
+
+// A line of [keys]: an action's name and its keys. The names that are keys bind even when others
+// on the line are not; a line whose every name is wrong binds nothing, and no names unbind.
+BindingRead readBinding(std::string_view name, std::string_view value) {
   const auto rows = keyRows();
   const auto row = std::find_if(rows.begin(), rows.end(),
                                 [&](const KeyRow& r) { return r.name == lowerCase(name); });
-  if (row == rows.end()) return quoted(name) + " is not an action of [keys]";
+  if (row == rows.end()) {
+    return {std::nullopt,
+            quoted(name) + " is not an action of [keys]" + didYouMean(nearestAction(name)),
+            kLineLeftOut};
+  }
   KeyOverride binding{row->action, {}};
+  std::string wrong;
   for (std::string_view rest = value; !rest.empty();) {
     const std::size_t comma = rest.find(',');
     const std::string_view keyName = trimmed(rest.substr(0, comma));
     rest = comma == std::string_view::npos ? "" : rest.substr(comma + 1);
     if (keyName.empty() && comma == std::string_view::npos) break;
-    const std::optional<KeyChord> chord = parseKeyChord(keyName);
-    if (!chord) return std::string(row->name) + ": " + quoted(keyName) + " is not a key name";
-    binding.keys.push_back(*chord);
+    if (const std::optional<KeyChord> chord = parseKeyChord(keyName)) {
+      binding.keys.push_back(*chord);
+      continue;
+    }
+    wrong += (wrong.empty() ? "" : "; ") + quoted(keyName) + " is not a key name" +
+             didYouMean(nearestKeyChord(keyName));
   }
-  std::erase_if(bindings, [&](const KeyOverride& b) { return b.action == binding.action; });
-  bindings.push_back(std::move(binding));
-  return std::nullopt;
+  if (wrong.empty()) return {std::move(binding), std::nullopt, {}};
+  std::string fault = std::string(row->name) + ": " + wrong;
+  if (binding.keys.empty()) return {std::nullopt, std::move(fault), kActionKeepsKeys};
+  return {std::move(binding), std::move(fault), kOtherKeysBound};
+}
+
+// The line a rewrite puts in place of a line of [keys] it could use in part: the names it bound.
+std::string bindingLine(const KeyOverride& binding) {
+  return std::string(keyRow(binding.action).name) + " = " + chordNames(binding.keys);
 }
 
 bool isSection(std::string_view body) {
@@ -174,6 +212,12 @@ struct Line {
 // A blank line or a comment, in every section.
 bool isComment(std::string_view body) {
   return body.empty() || body[0] == '#' || body[0] == ';';
+}
+
+// A line of [keys] that names an action: NAME = KEYS.
+bool isBinding(bool inKeys, const Line& line, std::string_view body) {
+  return inKeys && line.kind != Line::Kind::Fault && !isComment(body) && !isSection(body) &&
+         body.find('=') != std::string_view::npos;
 }
 
 Line classify(std::string_view text) {
@@ -261,6 +305,21 @@ std::string styled(const std::string& text, TextStyle style) {
   return out;
 }
 
+BindingRead bindingOf(std::string_view body) {
+  const std::size_t equals = body.find('=');
+  return readBinding(trimmed(body.substr(0, equals)), trimmed(body.substr(equals + 1)));
+}
+
+// A later line for the same action takes the place of an earlier one.
+void bind(std::vector<KeyOverride>& bindings, KeyOverride binding) {
+  std::erase_if(bindings, [&](const KeyOverride& b) { return b.action == binding.action; });
+  bindings.push_back(std::move(binding));
+}
+
+std::string_view faultOutcome(const Line& line) {
+  return line.kind == Line::Kind::Known ? kDefaultStands : kLineLeftOut;
+}
+
 std::string freshText(const Settings& settings) {
   std::string text =
       "# Hoplark's settings, rewritten when a game in a window ends; it keeps the window's size\n"
@@ -281,7 +340,7 @@ SettingsRead parseSettings(std::string_view text) {
       text.size() > kLargestSettingsFile ? std::vector<std::string_view>{} : splitLines(text);
   if (std::optional<std::string> why = notSettings(text, lines)) {
     read.settingsFile = false;
-    read.faults.push_back({0, std::move(*why)});
+    read.faults.push_back({0, std::move(*why), {}});
     return read;
   }
   bool inKeys = false;
@@ -290,15 +349,13 @@ SettingsRead parseSettings(std::string_view text) {
     const int number = static_cast<int>(i + 1);
     const std::string_view body = trimmed(lines[i]);
     if (isSection(body)) inKeys = isKeysSection(body);
-    const std::size_t equals = body.find('=');
-    if (inKeys && line.kind != Line::Kind::Fault && !isComment(body) &&
-        equals != std::string_view::npos) {
-      if (auto fault = readBinding(trimmed(body.substr(0, equals)),
-                                   trimmed(body.substr(equals + 1)), read.settings.keyBindings)) {
-        read.faults.push_back({number, std::move(*fault)});
-      }
+    if (isBinding(inKeys, line, body)) {
+      BindingRead binding = bindingOf(body);
+      if (binding.binding) bind(read.settings.keyBindings, std::move(*binding.binding));
+      if (binding.fault)
+        read.faults.push_back({number, std::move(*binding.fault), binding.outcome});
     } else if (std::optional<std::string> fault = lineFault(line, read.settings)) {
-      read.faults.push_back({number, std::move(*fault)});
+      read.faults.push_back({number, std::move(*fault), faultOutcome(line)});
     }
   }
   return read;
@@ -320,7 +377,18 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
     const std::string_view body = trimmed(original);
     if (isSection(body)) inKeys = isKeysSection(body);
     if (!keysSection && inKeys) keysSection = text.size();
-    // The player's keys stand as written: the program never writes a binding.
+    // The player's keys stand as written. A line it could not use, or not wholly, is commented
+    // out under its reason like any other, and the names it did bind follow it.
+    if (isBinding(inKeys, line, body)) {
+      const BindingRead binding = bindingOf(body);
+      if (!binding.fault) {
+        text += std::string(original) + "\n";
+        continue;
+      }
+      text += std::string(kLeftOut) + *binding.fault + "\n# " + std::string(original) + "\n";
+      if (binding.binding) text += bindingLine(*binding.binding) + "\n";
+      continue;
+    }
     if (inKeys && line.kind != Line::Kind::Fault) {
       text += std::string(original) + "\n";
       continue;
@@ -344,18 +412,33 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
   return styled(text.insert(keysSection.value_or(text.size()), lacked), style);
 }
 
-std::string faultMessage(const std::string& file, const std::vector<SettingsFault>& faults) {
-  if (faults.empty()) return {};
-  const SettingsFault& first = faults.front();
-  std::string message = file;
-  if (first.line > 0) message += ":" + std::to_string(first.line);
-  message += ": " + first.what;
-  if (faults.size() > 1) {
-    message += " (and " + std::to_string(faults.size() - 1) + " more fault" +
-               (faults.size() > 2 ? "s" : "") + ")";
+std::vector<std::string> faultMessages(const std::string& file,
+                                       const std::vector<SettingsFault>& faults) {
+  std::vector<std::string> messages;
+  for (const SettingsFault& fault : faults) {
+    if (messages.size() == kMostFaultsSaid) {
+      const std::size_t rest = faults.size() - kMostFaultsSaid;
+      messages.push_back(file + ": " + std::to_string(rest) + " more " +
+                         (rest == 1 ? "line" : "lines") + " could not be used");
+      break;
+    }
+    if (fault.line == 0) {
+      messages.push_back(file + ": " + fault.what +
+                         "; using the defaults, and the file is left as it is");
+    } else {
+      messages.push_back(file + ":" + std::to_string(fault.line) + ": " + fault.what + "; " +
+                         std::string(fault.outcome));
+    }
   }
-  if (first.line == 0) return message + "; using the defaults, and the file is left as it is";
-  return message + "; using the defaults instead";
+  return messages;
+}
+
+std::string faultNotice(const std::string& file, const std::vector<SettingsFault>& faults) {
+  if (faults.empty()) return {};
+  if (faults.front().line == 0) return file + " could not be used:\nthe defaults stand";
+  const std::size_t n = faults.size();
+  return file + ": " + std::to_string(n) + (n == 1 ? " line" : " lines") +
+         " were not used;\nthe file says why when the game ends";
 }
 
 std::optional<std::filesystem::path> settingsFolder(const char* xdgConfigHome, const char* home) {

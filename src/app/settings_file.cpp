@@ -114,11 +114,14 @@ SettingsFile SettingsFile::open(const Messages& messages) {
     return file;
   }
   if (!now.read.faults.empty()) {
-    messages.say(faultMessage(shownText(now.path->string()), now.read.faults));
+    for (const std::string& line : faultMessages(shownText(now.path->string()), now.read.faults)) {
+      messages.say(line);
+    }
   }
   // What is no settings file is never written over.
   file.readable_ = now.read.settingsFile;
   file.settings_ = now.read.settings;
+  file.faults_ = now.read.faults;
   return file;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 // hoplark.ini in the player's configuration folder: read when a window run starts, written when
-// it ends. Problems are said in one line to the program's messages and never stop the game.
+// it ends. Problems are said to the program's messages, a line for each, and never stop the game.
 
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/messages.h"
 #include "app/settings.h"
@@ -20,6 +21,8 @@ class SettingsFile {
 
   // The settings as the file held them when the run started.
   const Settings& settings() const { return settings_; }
+  // The lines of the file that could not be used when the run started, each said as it was read.
+  const std::vector<SettingsFault>& faults() const { return faults_; }
   // hoplark.ini in its folder, as named there (a link not followed: the outputs' identity test
   // follows it); none when no folder is named for it.
   const std::optional<std::filesystem::path>& path() const { return named_; }
@@ -37,6 +40,7 @@ class SettingsFile {
   std::optional<std::filesystem::path> named_;  // hoplark.ini in the folder, links unfollowed
   bool readable_ = true;                        // read as a settings file at the start, or missing
   Settings settings_;
+  std::vector<SettingsFault> faults_;
   Messages messages_;
 };
 

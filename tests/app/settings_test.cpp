@@ -143,16 +143,34 @@ TEST(Settings, DamagedFilesGiveTheDefaultsForWhatIsDamaged) {
        "window \"x\"", 3},
       {"a very long value is cut short in the message", "keys = " + std::string(500, 'k') + "\n",
        [](Settings&) {}, 1, "kkk...\" is not modern", 1},
-      {"an unknown key name is named with its line, and its action keeps its keys",
+      {"an unknown key name is named with its line, and the line's good names bind",
        "[keys]\nwalk_left = A\nclimb_up = W, Bogus\n",
        [](Settings& s) {
-         s.keyBindings = {{KeyAction::WalkLeft, {{"A"}}}};
+         s.keyBindings = {{KeyAction::WalkLeft, {{"A"}}}, {KeyAction::ClimbUp, {{"W"}}}};
        },
        3, "climb_up: \"Bogus\" is not a key name", 1},
+      {"a mistyped key name is named with the nearest real one",
+       "[keys]\nwalk_right = D, Rigth, alt+Entr\n",
+       [](Settings& s) {
+         s.keyBindings = {{KeyAction::WalkRight, {{"D"}}}};
+       },
+       2,
+       "walk_right: \"Rigth\" is not a key name (did you mean Right?); \"alt+Entr\" is not a key "
+       "name (did you mean Alt+Enter?)",
+       1},
+      {"a line of nothing but wrong names binds nothing: the action keeps its keys",
+       "[keys]\nwalk_left = Lfet\n", [](Settings&) {}, 2,
+       "walk_left: \"Lfet\" is not a key name (did you mean Left?)", 1},
+      {"a mistyped action is named with the nearest real one", "[keys]\nwalk_lfet = A\n",
+       [](Settings&) {}, 2, "\"walk_lfet\" is not an action of [keys] (did you mean walk_left?)",
+       1},
       {"an unknown action", "[keys]\nfly = F\n", [](Settings&) {}, 2,
        "\"fly\" is not an action of [keys]", 1},
-      {"an empty name between commas", "[keys]\npause = P,,Pause\n", [](Settings&) {}, 2,
-       "pause: \"\" is not a key name", 1},
+      {"an empty name between commas", "[keys]\npause = P,,Pause\n",
+       [](Settings& s) {
+         s.keyBindings = {{KeyAction::Pause, {{"P"}, {"Pause"}}}};
+       },
+       2, "pause: \"\" is not a key name", 1},
       {"a lone modifier", "[keys]\npause = Alt+\n", [](Settings&) {}, 2, "\"Alt+\"", 1},
       {"a file too large to be settings", std::string(kLargestSettingsFile + 1, '\n'),
        [](Settings&) {}, 0, "larger than 65536 bytes", 1},
@@ -243,13 +261,21 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
        "# x\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nkeys = "
        "modern\nspeaker_filter = yes\nrenderer = auto\n[keys]\n# hoplark could not use the next "
        "line: \"y\" is not a setting (NAME = VALUE)\n# y\n"},
-      {"the player's keys stay as written, the settings lacked go before them",
-       "volume = 5\n[keys]\nwalk_left = A\nleave = Bogus\nvolume = A\nrubbish\n",
+      {"the player's good keys stay as written, the settings lacked go before them; the bad lines "
+       "are commented out with their reasons, the names a line could bind after it",
+       "volume = 5\n[keys]\nwalk_left = A\nleave = Bogus\nvolume = A\nrubbish\nclimb_up = W, "
+       "Dwon\n",
        "volume = 30\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nkeys = "
        "modern\n"
-       "speaker_filter = yes\nrenderer = auto\n[keys]\nwalk_left = A\nleave = Bogus\nvolume = A\n"
+       "speaker_filter = yes\nrenderer = auto\n[keys]\nwalk_left = A\n"
+       "# hoplark could not use the next line: leave: \"Bogus\" is not a key name\n# leave = "
+       "Bogus\n"
+       "# hoplark could not use the next line: \"volume\" is not an action of [keys]\n"
+       "# volume = A\n"
        "# hoplark could not use the next line: \"rubbish\" is not a setting (NAME = VALUE)\n"
-       "# rubbish\n"},
+       "# rubbish\n"
+       "# hoplark could not use the next line: climb_up: \"Dwon\" is not a key name (did you mean "
+       "Down?)\n# climb_up = W, Dwon\nclimb_up = W\n"},
       {"a last line without a line end", "colour = red",
        "colour = red\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nvolume "
        "= 30\n"
@@ -281,25 +307,41 @@ TEST(Settings, AFileWithNothingToKeepIsWrittenNew) {
   }
 }
 
-TEST(Settings, FaultMessageIsOneLineNamingTheFirstFault) {
+TEST(Settings, FaultMessagesNameEveryFaultAndTheNoticeCountsThem) {
   const std::string file = "/home/p/.config/hoplark/hoplark.ini";
   const struct {
+    const char* name;
     std::vector<SettingsFault> faults;
-    std::string expected;
+    std::vector<std::string> messages;
+    std::string notice;
   } cases[] = {
-      {{}, ""},
-      {{{3, "volume \"300\" is not a whole number from 0 to 100"}},
-       file + ":3: volume \"300\" is not a whole number from 0 to 100; using the defaults instead"},
-      {{{2, "not text"}, {5, "x"}},
-       file + ":2: not text (and 1 more fault); using the defaults instead"},
-      {{{2, "not text"}, {5, "x"}, {6, "y"}},
-       file + ":2: not text (and 2 more faults); using the defaults instead"},
-      {{{0, "larger than 65536 bytes, not a settings file"}},
-       file + ": larger than 65536 bytes, not a settings file; using the defaults, and the file is "
-              "left as it is"},
+      {"none", {}, {}, ""},
+      {"one",
+       {{3, "volume \"300\" is not a whole number from 0 to 100", "using the default instead"}},
+       {file + ":3: volume \"300\" is not a whole number from 0 to 100; using the default instead"},
+       "hoplark.ini: 1 line were not used;\nthe file says why when the game ends"},
+      {"three, each said",
+       {{2, "a", "the line is left out"},
+        {5, "b", "using the default instead"},
+        {6, "c", "its other keys are bound"}},
+       {file + ":2: a; the line is left out", file + ":5: b; using the default instead",
+        file + ":6: c; its other keys are bound"},
+       "hoplark.ini: 3 lines were not used;\nthe file says why when the game ends"},
+      {"no settings file",
+       {{0, "larger than 65536 bytes, not a settings file", {}}},
+       {file + ": larger than 65536 bytes, not a settings file; using the defaults, and the file "
+               "is left as it is"},
+       "hoplark.ini could not be used:\nthe defaults stand"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(faultMessage(file, c.faults), c.expected);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(faultMessages(file, c.faults), c.messages);
+    const std::string notice = faultNotice("hoplark.ini", c.faults);
+    EXPECT_EQ(notice, c.notice);
+    for (std::size_t start = 0, end; start < notice.size(); start = end + 1) {
+      end = std::min(notice.find('\n', start), notice.size());
+      EXPECT_LE(end - start, 37u) << "fits the picture's label";
+    }
   }
 }
 

@@ -279,7 +279,7 @@ TEST(FileSafety, WindowRunsRewriteOnlyASettingsFileTheyRead) {
        "", "real.ini", "# mine\nvolume = 40\nwindow = auto\n"},
       {"a damaged line is kept, commented out",
        [](const fs::path& s, const fs::path&) { writeFile(s / "hoplark.ini", "volume = loud\n"); },
-       "hoplark.ini:1: volume \"loud\" is not a whole number from 0 to 100; using the defaults",
+       "hoplark.ini:1: volume \"loud\" is not a whole number from 0 to 100; using the default",
        "hoplark.ini", "\n# volume = loud\nvolume = 100\n"},
   };
   for (const SettingsAttack& c : cases) {

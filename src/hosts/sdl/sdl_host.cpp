@@ -111,6 +111,7 @@ SdlHost::SdlHost(SdlHostOptions options)
     throw SdlHostError(std::string("cannot open the window (") + SDL_GetError() + ")");
   }
   video_->setTitle(options_.title);
+  if (!options_.notice.empty()) showNotice(options_.notice);
   SDL_StartTextInput();
   display_ = std::make_unique<DisplayWait>(video_->window());
   if (options_.sound && !audio_->open(options_.say)) say("no sound (" + audio_->error() + ")");
@@ -284,6 +285,7 @@ std::int64_t SdlHost::idleUntil(MachinePort& machine) {
   // Reckoned from where the model stands: a model a little behind real time wakes sooner.
   auto wake = pacer_.realTimeOf(machine.now()) + kIdlePump;
   if (titleBackAt_) wake = std::min(wake, *titleBackAt_);
+  if (noticeEndsAt_) wake = std::min(wake, *noticeEndsAt_);
   if (limit != kNever) wake = std::min(wake, pacer_.realTimeOf(limit));
   if (display_->wait(wake - Clock::now())) display_->lookSoon();  // the next sync reads it
   return pacer_.idleOffer(Clock::now(), machine.now(), limit);

@@ -61,6 +61,9 @@ struct SdlHostOptions {
   std::string title = "Hoplark";
   std::filesystem::path pictureFolder = ".";
   std::function<void(std::string_view)> say;  // the program's messages
+  // Shown at the foot of the picture for a few seconds at the start (hoplark.ini's faults, for a
+  // player who started from the menu and never sees the messages); empty for none.
+  std::string notice;
 };
 
 // No window could be opened.
@@ -112,6 +115,10 @@ class SdlHost : public Host, private WindowActions {
   void toggleFullScreen() override;
   void saveScreenshot(const MachinePort& machine) override;
   void restoreTitleWhenDue();
+  // A notice at the foot of the picture for a few seconds, the game going on under it; what
+  // the window shows over the picture now (a standstill's label first).
+  void showNotice(std::string text);
+  void showLabel();
 
   // sdl_play_again.cpp: the answer an event gives to "Play again?", and a fresh start.
   PlayAgain answerOf(MachinePort& machine, const SDL_Event& event);
@@ -135,6 +142,8 @@ class SdlHost : public Host, private WindowActions {
   PlayerInput input_;
   Pacer pacer_;
   std::optional<Clock::time_point> titleBackAt_;
+  std::string notice_;
+  std::optional<Clock::time_point> noticeEndsAt_;
   bool pictureWaiting_ = false;  // a picture was dropped while the model ran late
   std::int64_t frameSeen_ = 0;   // the next frame boundary at the last sync
   std::int64_t lastSync_ = 0;    // model time at the last sync

@@ -109,7 +109,7 @@ void SdlVideo::show(const Screen& screen) {
     shown_ = true;
     if (!label_.empty()) {
       labelled_ = rgb_;
-      drawLabel(labelled_, label_);
+      drawLabel(labelled_, label_, labelPlace_);
       rows.set();
     }
     surface_->show(label_.empty() ? rgb_ : labelled_, rows);
@@ -128,12 +128,13 @@ void SdlVideo::upload() {
     return;
   }
   labelled_ = rgb_;
-  drawLabel(labelled_, label_);
+  drawLabel(labelled_, label_, labelPlace_);
   SDL_UpdateTexture(frame_, nullptr, labelled_.data(), kWidth * 4);
 }
 
-void SdlVideo::setLabel(std::string text) {
+void SdlVideo::setLabel(std::string text, LabelPlace place) {
   label_ = std::move(text);
+  labelPlace_ = place;
   if (!shown_) return;
   upload();
   redraw();
@@ -149,7 +150,7 @@ void SdlVideo::redraw() {
     if (!shown_) return;
     if (!label_.empty()) {
       labelled_ = rgb_;
-      drawLabel(labelled_, label_);
+      drawLabel(labelled_, label_, labelPlace_);
     }
     surface_->redraw(label_.empty() ? rgb_ : labelled_);
     return;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/picture_label.h"
 #include "app/renderer_choice.h"
 #include "hosts/sdl/picture_layout.h"
 #include "hosts/sdl/window_state.h"
@@ -42,8 +43,8 @@ class SdlVideo {
   void followDisplay();
   // The textures were lost with the render device: makes them anew.
   void resetDevice();
-  // Shows a label over the picture until it is taken away with an empty text.
-  void setLabel(std::string text);
+  // Shows a label over the picture, in its place, until it is taken away with an empty text.
+  void setLabel(std::string text, LabelPlace place = LabelPlace::Middle);
   void setTitle(const std::string& title);
   // The size in normal mode as the player left it, and whether the window is full screen.
   WindowState state() const;
@@ -78,6 +79,7 @@ class SdlVideo {
   bool shown_ = false;
   int normalWidth_ = 0, normalHeight_ = 0;
   std::string label_;
+  LabelPlace labelPlace_ = LabelPlace::Middle;
   std::array<std::uint32_t, Screen::kWidth * Screen::kHeight> rgb_{};
   std::array<std::uint32_t, Screen::kWidth * Screen::kHeight> labelled_{};
 };
