@@ -30,6 +30,7 @@
 #include "game/score/score_file.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
+#include "icon_picture.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
 #include "platform/regular_file.h"
@@ -111,7 +112,7 @@ void startRecording(const Run& run, Outputs& out) {
 }
 
 WindowShape shapeOf(const WindowState& state) {
-  return {{state.width, state.height}, state.fullscreen};
+  return {{state.width, state.height}, state.fullscreen, state.maximised};
 }
 
 SdlHostOptions sdlHostOptions(const WindowConfig& window) {
@@ -124,6 +125,7 @@ SdlHostOptions sdlHostOptions(const WindowConfig& window) {
     sdl.windowHeight = window.size->height;
   }
   sdl.fullscreen = window.fullscreen;
+  sdl.maximised = window.maximised;
   sdl.aspect = window.aspect;
   sdl.integerScale = window.integerScale;
   sdl.renderer = window.renderer;
@@ -137,6 +139,10 @@ SdlHostOptions sdlHostOptions(const WindowConfig& window) {
 std::unique_ptr<SdlHost> windowHost(Run& run, KeyScript script, Outputs& out, std::string notice) {
   SdlHostOptions window = sdlHostOptions(run.config.window);
   window.notice = std::move(notice);
+  // Twice the icon's drawing: sharp in a task bar and a window list alike.
+  const Image icon = iconPicture(2);
+  window.icon = icon.rgb;
+  window.iconSide = icon.width;
   if (!run.options.input.empty()) window.script = std::move(script);
   window.recorder = out.recorder ? &*out.recorder : nullptr;
   window.wav = run.options.wav.empty() ? nullptr : &out.wav;

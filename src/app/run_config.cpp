@@ -75,6 +75,7 @@ WindowConfig windowConfig(const Options& options, const Settings& settings, int 
   window.scale = options.scale.value_or(kDefaultScale);
   window.size = settings.window;
   window.fullscreen = settings.fullscreen;
+  window.maximised = settings.maximised;
   window.aspect = settings.aspect;
   window.integerScale = settings.integerScale;
   window.renderer = settings.renderer;

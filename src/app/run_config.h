@@ -61,6 +61,7 @@ struct WindowConfig {
   int scale = kDefaultScale;
   std::optional<WindowSize> size;  // in normal mode; none for the size the scale gives
   bool fullscreen = false;
+  bool maximised = false;
   bool aspect = true;
   bool integerScale = false;
   Renderer renderer = Renderer::Auto;

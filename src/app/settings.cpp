@@ -106,6 +106,8 @@ constexpr auto kKnown = std::to_array<KnownSetting>({
        return std::nullopt;
      },
      [](const Settings& s) { return std::string(rendererName(s.renderer)); }},
+    {"maximised", "yes opens the window maximised, as it was left; its size above is kept apart",
+     readYesOrNo<&Settings::maximised>, writeYesOrNo<&Settings::maximised>},
 });
 
 // What a line of [keys] binds, and what is wrong with it.
@@ -458,6 +460,8 @@ Settings settingsForRun(Settings fromFile, const Options& options,
   } else if (options.scale) {
     s.window.reset();
   }
+  // A size asked for on the command line is the window's, not a maximised one.
+  if (options.window || options.scale) s.maximised = false;
   s.fullscreen = options.fullscreen.value_or(s.fullscreen);
   s.aspect = options.aspect.value_or(s.aspect);
   s.integerScale = options.integerScale.value_or(s.integerScale);
@@ -475,6 +479,7 @@ Settings settingsToKeep(Settings fromFile, const WindowShape& atStart, const Win
                         size.height <= kLargestWindowSide;
   if (atEnd.size != atStart.size && sizeFits) fromFile.window = size;
   if (atEnd.fullscreen != atStart.fullscreen) fromFile.fullscreen = atEnd.fullscreen;
+  if (atEnd.maximised != atStart.maximised) fromFile.maximised = atEnd.maximised;
   return fromFile;
 }
 

@@ -9,6 +9,7 @@
 //   keys = modern         (modern or classic)
 //   speaker_filter = yes  (the PC speaker's sound: yes or no)
 //   renderer = auto       (auto, gpu or software)
+//   maximised = no        (yes: the window opens maximised)
 //
 //   [keys]                (the player's keys for actions, after the settings above)
 //   walk_left = A, Left   (key names, "," between them; no names unbinds the action)
@@ -36,6 +37,7 @@ namespace hoplark {
 struct Settings {
   std::optional<WindowSize> window;  // the size in normal (not full-screen) mode; empty: auto
   bool fullscreen = false;
+  bool maximised = false;  // the window was left maximised: it opens so, its size kept apart
   bool aspect = true;
   bool integerScale = false;  // whole multiples only in place of the smooth fit
   int volume = kFullVolume;
@@ -98,16 +100,18 @@ std::optional<std::filesystem::path> settingsFolder(const char* xdgConfigHome, c
 Settings settingsForRun(Settings fromFile, const Options& options,
                         std::optional<bool> scriptClassicKeys = std::nullopt);
 
-// What the window showed at one moment: its size in normal mode and whether it was full screen.
+// What the window showed at one moment: its size in normal mode (neither full screen nor
+// maximised) and whether it was full screen or maximised.
 struct WindowShape {
   WindowSize size;
   bool fullscreen = false;
+  bool maximised = false;
   bool operator==(const WindowShape&) const = default;
 };
 
 // What the file keeps after a window run: what it holds when the run ends (read again then, so
-// that the player's edits during the run stay), with the window's size and its full screen where
-// the player changed them during the run. Options given for the run stay out.
+// that the player's edits during the run stay), with the window's size, its full screen and its
+// being maximised where the player changed them during the run. Options given for the run stay out.
 Settings settingsToKeep(Settings fromFile, const WindowShape& atStart, const WindowShape& atEnd);
 
 }  // namespace hoplark

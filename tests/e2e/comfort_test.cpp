@@ -34,11 +34,6 @@ using testing::testFolder;
 using testing::writeFile;
 using testing::XSession;
 
-#define NEED_WINDOW(x)                                                    \
-  if (programPath().empty()) GTEST_SKIP() << "HOPLARK_BINARY is not set"; \
-  XSession x;                                                             \
-  ASSERT_TRUE(x.ok()) << x.error()
-
 std::vector<std::string> plus(std::vector<std::string> args, const std::vector<std::string>& more) {
   args.insert(args.end(), more.begin(), more.end());
   return args;

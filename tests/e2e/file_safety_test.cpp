@@ -214,11 +214,6 @@ TEST(FileSafety, HeadlessRunsRefuseWhatCannotBeKeptAndLeaveItAsItIs) {
   }
 }
 
-#define NEED_WINDOW(x)                                                    \
-  if (programPath().empty()) GTEST_SKIP() << "HOPLARK_BINARY is not set"; \
-  XSession x;                                                             \
-  ASSERT_TRUE(x.ok()) << x.error()
-
 // Opens the window, closes it as a window manager does; what the run said on standard error.
 std::string windowRun(const XSession& x, const fs::path& folder) {
   Process game = x.start({"--mute"}, folder);

@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace hoplark::testing;
 
-#define NEED_WINDOW(x)                                                    \
-  if (programPath().empty()) GTEST_SKIP() << "HOPLARK_BINARY is not set"; \
-  XSession x;                                                             \
-  ASSERT_TRUE(x.ok()) << x.error()
-
 fs::path settingsFile(const fs::path& folder) {
   return folder / "hoplark" / "hoplark.ini";
 }

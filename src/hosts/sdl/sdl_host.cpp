@@ -19,6 +19,7 @@
 #include "hosts/sdl/sdl_video.h"
 #include "hosts/sdl/session_bus.h"
 #include "hosts/sdl/video_drivers.h"
+#include "hosts/sdl/window_icon.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
 
@@ -111,6 +112,8 @@ SdlHost::SdlHost(SdlHostOptions options)
     throw SdlHostError(std::string("cannot open the window (") + SDL_GetError() + ")");
   }
   video_->setTitle(options_.title);
+  setWindowIcon(video_->window(), options_.icon, options_.iconSide);
+  if (options_.maximised && !window.fullscreen) video_->maximise();
   if (!options_.notice.empty()) showNotice(options_.notice);
   SDL_StartTextInput();
   display_ = std::make_unique<DisplayWait>(video_->window());

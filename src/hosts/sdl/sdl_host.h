@@ -19,6 +19,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/gamepad.h"
 #include "app/key_bindings.h"
@@ -48,6 +49,7 @@ struct SdlHostOptions {
   // The window's size in normal mode; 0 for the size the scale gives.
   int windowWidth = 0, windowHeight = 0;
   bool fullscreen = false;
+  bool maximised = false;               // opened maximised, its normal size kept apart
   bool aspect = true;                   // each pixel 1.2 times as tall as wide
   bool integerScale = false;            // whole multiples only, the rest letterboxed
   Renderer renderer = Renderer::Auto;   // the graphics card's textures or the processor's pass
@@ -61,6 +63,9 @@ struct SdlHostOptions {
   std::string title = "Hoplark";
   std::filesystem::path pictureFolder = ".";
   std::function<void(std::string_view)> say;  // the program's messages
+  // The window's icon, square, 0xRRGGBB row by row; none when empty.
+  std::vector<std::uint32_t> icon;
+  int iconSide = 0;
   // Shown at the foot of the picture for a few seconds at the start (hoplark.ini's faults, for a
   // player who started from the menu and never sees the messages); empty for none.
   std::string notice;
@@ -81,7 +86,8 @@ class SdlHost : public Host, private WindowActions {
 
   // Whether an audio device is playing: the Machine then synthesises its sound.
   bool soundOpen() const;
-  // The window's size in normal mode as the player left it, and whether it is full screen.
+  // The window's size in normal mode as the player left it, and whether it is full screen or
+  // maximised.
   WindowState windowState() const;
 
   void sync(MachinePort& machine, SyncPoint point) override;

@@ -31,9 +31,13 @@ bool SdlVideo::open(int width, int height, bool fullscreen, bool aspect, bool in
                              height, flags);
   if (!window_) return false;
   SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);
-  if (fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  if (fullscreen) {
+    SDL_ShowCursor(SDL_DISABLE);
+    followFullscreen(true);  // without a window manager the request alone changes nothing
+  }
   if (openRenderer(renderer)) {
     if (!makeFrameTexture()) return false;
+    if (fullscreen) followFullscreen(true);  // OpenGL may have made the window anew
     followDisplay();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -194,14 +198,23 @@ void SdlVideo::realSize(int& width, int& height) const {
   SDL_GetWindowSize(window_, &width, &height);
 }
 
+bool SdlVideo::maximised() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
 WindowState SdlVideo::state() const {
-  WindowState state{normalWidth_, normalHeight_, fullscreen()};
-  if (!state.fullscreen) realSize(state.width, state.height);
+  WindowState state{normalWidth_, normalHeight_, fullscreen(), maximised()};
+  if (!state.fullscreen && !state.maximised) realSize(state.width, state.height);
   return state;
 }
 
 void SdlVideo::noteSize() {
-  if (!fullscreen()) realSize(normalWidth_, normalHeight_);
+  if (!fullscreen() && !maximised()) realSize(normalWidth_, normalHeight_);
+}
+
+void SdlVideo::maximise() {
+  SDL_MaximizeWindow(window_);
+  SDL_PumpEvents();
 }
 
 void SdlVideo::followFullscreen(bool full) {

@@ -38,6 +38,8 @@ class SdlVideo {
   // Another Machine's screen follows (a new game): its first picture is drawn whole.
   void newScreen() { shown_ = false; }
   void toggleFullscreen();
+  // Maximises the window as a window manager does, its normal size kept for when it is restored.
+  void maximise();
   // The window is on a display: presents wait for its refresh where that is at least as fast
   // as the game's 70.086 frames a second. A slower one would hold the model clock to its pace.
   void followDisplay();
@@ -48,7 +50,7 @@ class SdlVideo {
   void setTitle(const std::string& title);
   // The size in normal mode as the player left it, and whether the window is full screen.
   WindowState state() const;
-  // The window changed its size: kept as the normal size unless it is full screen.
+  // The window changed its size: kept as the normal size unless it is full screen or maximised.
   void noteSize();
 
  private:
@@ -61,6 +63,7 @@ class SdlVideo {
   void upload();
   void drawPicture(const PictureLayout& layout);
   bool fullscreen() const;
+  bool maximised() const;
   // The window's size as the display has it, which SDL's own account may not match.
   void realSize(int& width, int& height) const;
   // Without a window manager a full-screen request changes nothing on the X server: the window
