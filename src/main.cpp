@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -47,6 +48,7 @@ struct Run {
   const Options& options;
   RunConfig config;
   const Messages& messages;
+  std::function<void(OptionChange, const Settings&)> keep;  // a window run's options screen
 };
 
 // Runs the game to its end; the status it ended with. A record the game could not keep turns an
@@ -80,6 +82,11 @@ int play(Host& host, const Run& run, Outputs& out, SdlHost* window = nullptr) {
     // The next game draws its numbers from the clock as it stands now, unless the command line
     // fixed them.
     if (!run.options.startCentis) config.startCentis = wallClockCentis();
+    // And plays as the options screen left the sound and the keys.
+    const Settings chosen = window->chosenSettings();
+    config.volume = window->muted() ? 0 : chosen.volume;
+    config.speakerFilter = chosen.speakerFilter;
+    config.classicKeys = chosen.classicKeys;
   }
 }
 
@@ -139,6 +146,8 @@ SdlHostOptions sdlHostOptions(const WindowConfig& window) {
 std::unique_ptr<SdlHost> windowHost(Run& run, KeyScript script, Outputs& out, std::string notice) {
   SdlHostOptions window = sdlHostOptions(run.config.window);
   window.notice = std::move(notice);
+  window.settings = run.config.window.settings;
+  window.keep = run.keep;
   // Twice the icon's drawing: sharp in a task bar and a window list alike.
   const Image icon = iconPicture(2);
   window.icon = icon.rgb;
@@ -174,6 +183,8 @@ int runHeadless(const Run& run, KeyScript script) {
 int runInWindow(Run& run, KeyScript script, const SettingsFile& file) {
   Outputs out;
   startRecording(run, out);
+  // The options screen's changes are kept in the file as they are made.
+  run.keep = [&file](OptionChange change, const Settings& chosen) { file.keep(change, chosen); };
   const std::unique_ptr<SdlHost> host =
       windowHost(run, std::move(script), out, faultNotice("hoplark.ini", file.faults()));
   if (!host) return kExitFatal;
@@ -252,7 +263,7 @@ int run(const Options& options, const Messages& messages) {
     file = SettingsFile::open(messages);
     in.settings = file->settings();
   }
-  Run run{options, runConfig(in), messages};
+  Run run{options, runConfig(in), messages, {}};
   if (const std::optional<std::string> problem =
           outputPathsProblem(options, keptFiles(run, file), script)) {
     messages.say(*problem);

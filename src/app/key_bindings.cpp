@@ -10,7 +10,7 @@ constexpr std::size_t indexOf(KeyAction action) {
   return static_cast<std::size_t>(action);
 }
 
-constexpr std::size_t kActions = indexOf(KeyAction::KeyHelp) + 1;
+constexpr std::size_t kActions = indexOf(KeyAction::Options) + 1;
 
 // The action a chord is bound to: the chord itself, else (unless told not to) the key without Alt
 // and Ctrl, so that a key bound alone works whatever is held with it.

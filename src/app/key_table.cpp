@@ -41,6 +41,16 @@ constexpr KeyRow kKeys[] = {
      "Shows the keys as they are bound now, and the gamepad's buttons, over the picture; the "
      "game stands still meanwhile, as in a pause. Any key goes on. The list is never in a "
      "screenshot or a recording."},
+    {Options, KeyPlace::Window, "options", "F2", "",
+     "the options: sound, picture and keys, kept in hoplark.ini",
+     "Shows the options over the picture, the game standing still meanwhile: the sound's volume, "
+     "mute, the speaker filter, integer scaling, full screen, the renderer, the key layout and "
+     "the keys of every action. The arrow keys (or a gamepad's d-pad) choose and change, Enter "
+     "(or the right face button) sets; on an action's row the next key struck is bound to it, "
+     "taken from the action that had it, Backspace leaves the action no key, and the last row "
+     "restores the default keys. Each change counts at once and is written to hoplark.ini, but "
+     "for the renderer, which counts from the next start, and the key layout, from the next "
+     "game. Esc or F2 closes."},
 };
 
 }  // namespace

@@ -184,7 +184,7 @@ constexpr OptionRule kOptions[] = {
      "error. A recording of a practice game names its level, and its replay starts there too.",
      [](Options& o, const std::string& v) {
        // Whether the game holds that level is checkPracticeLevel's to say, for 0 and the
-       // numbers below as for those above: "there is no level 0; the levels are 1 to 4".
+       // numbers below as for those above: "there is no level 0", and which levels there are.
        o.practiceLevel =
            static_cast<int>(wholeNumber("level", v, std::numeric_limits<int>::min(),
                                         std::numeric_limits<int>::max(), "a level number"));

@@ -17,10 +17,15 @@ char textAlsoSent(const PcKey& key) {
 PlayerInput::PlayerInput(PlayerInputOptions options, WindowActions& window)
     : options_(std::move(options)), window_(window), tap_(options_.recorder) {
   if (options_.script) player_.emplace(std::move(*options_.script));
+  if (options_.settings) classicKeys_ = options_.settings->classicKeys;
 }
 
 bool PlayerInput::keyDown(MachinePort& machine, const HostKey& key) {
   const KeyUse use = options_.bindings.use(key.chord, machine.readingLine());
+  if (standstill_ == Standstill::Options) {
+    if (!key.repeat && !key.shiftOrLock) optionsKey(machine, key);
+    return false;
+  }
   if (standingStill()) {
     goesOn(machine, key, use);
     return false;
@@ -151,6 +156,8 @@ std::string PlayerInput::overlay() const {
       return keyHelpText(options_.bindings);
     case Standstill::LeavePrompt:
       return std::string(kLeavePromptText);
+    case Standstill::Options:
+      return optionsScreen_ ? optionsScreen_->text() : std::string();
     case Standstill::None:
       break;
   }
@@ -170,6 +177,11 @@ void PlayerInput::windowAction(const MachinePort& machine, KeyAction action) {
       break;
     case KeyAction::KeyHelp:
       standStill(Standstill::KeyHelp);
+      break;
+    case KeyAction::Options:
+      if (!options_.settings || standingStill()) break;
+      optionsScreen_.emplace(*options_.settings, options_.mute);
+      standStill(Standstill::Options);
       break;
     default:
       break;
@@ -213,6 +225,33 @@ void PlayerInput::closed(MachinePort& machine) {
   machine.endProgram(kExitEnded);
 }
 
+// A key on the options screen; the key that closes it goes no further, nor its text.
+void PlayerInput::optionsKey(MachinePort& machine, const HostKey& key) {
+  heldResumeKey_ = key.code;
+  dropText_ = true;
+  textAlreadySent_ = 0;
+  optionChanged(machine, optionsScreen_->key(key.chord));
+}
+
+void PlayerInput::padOnOptions(MachinePort& machine, const PadCommand& command) {
+  if (standstill_ == Standstill::Options) optionChanged(machine, optionsScreen_->pad(command));
+}
+
+void PlayerInput::optionChanged(MachinePort& machine, OptionChange change) {
+  if (change == OptionChange::None) return;
+  if (change == OptionChange::Closed) {
+    standstill_ = Standstill::None;
+    return;
+  }
+  options_.settings = optionsScreen_->settings();
+  options_.mute = optionsScreen_->mute();
+  // The keys count at once, in this game's layout; a new layout waits for the next game.
+  if (change == OptionChange::Keys) {
+    options_.bindings = KeyBindings(classicKeys_, options_.settings->keyBindings);
+  }
+  window_.optionChanged(machine, change, *optionsScreen_);
+}
+
 void PlayerInput::newGame(int heldKey) {
   standstill_ = Standstill::None;
   leaveWhenGoneOn_ = false;
@@ -220,6 +259,11 @@ void PlayerInput::newGame(int heldKey) {
   dropText_ = false;
   heldResumeKey_ = heldKey;
   state_ = ShiftState();
+  if (options_.settings) {
+    classicKeys_ = options_.settings->classicKeys;
+    options_.bindings = KeyBindings(classicKeys_, options_.settings->keyBindings);
+    options_.askBeforeLeaving = !classicKeys_;
+  }
 }
 
 void PlayerInput::sync(MachinePort& machine, SyncPoint point) {

@@ -13,7 +13,8 @@
 // a screenshot, a dump nor a recording holds it). A pause (also when the focus is lost) ends with
 // any key but a shift or lock key or the window's full screen and screenshot, which do their work
 // meanwhile, or any gamepad button, which then goes no further, or when the
-// focus comes back; the key help ends the same way but for the focus.
+// focus comes back; the key help ends the same way but for the focus. The options screen (F2,
+// app/options_screen.h) is one more: the keys and the gamepad work it until it closes.
 //
 // In the modern key layout the key that leaves asks first: "Leave the game?" stands still like
 // the pause, Esc or Y (or the leave key itself) leaves and any other key plays on. Leaving then
@@ -30,6 +31,7 @@
 #include "app/gamepad.h"
 #include "app/key_bindings.h"
 #include "app/key_script.h"
+#include "app/options_screen.h"
 #include "app/recording_tap.h"
 #include "app/script_player.h"
 #include "machine/host.h"
@@ -57,6 +59,10 @@ class WindowActions {
   virtual ~WindowActions() = default;
   virtual void toggleFullScreen() = 0;
   virtual void saveScreenshot(const MachinePort& machine) = 0;
+  // A change made on the options screen, for the host to apply and keep (the keys are the
+  // front end's own, applied already). None by default: a host without the screen.
+  virtual void optionChanged(MachinePort& /*machine*/, OptionChange /*change*/,
+                             const OptionsScreen& /*screen*/) {}
 };
 
 // What the standstills say over the picture (the key help is app/key_help.h's).
@@ -70,6 +76,10 @@ struct PlayerInputOptions {
   KeyScriptWriter* recorder = nullptr;        // receives every key and every lock or shift change
   std::function<void(std::string_view)> say;  // the program's messages; none when empty
   bool askBeforeLeaving = false;              // the modern layout's "Leave the game?"
+  // What the options screen (F2) starts from: the run's settings and whether it is muted; no
+  // screen when empty.
+  std::optional<Settings> settings;
+  bool mute = false;
 };
 
 // The character a text event may carry for this key after its key-down: Space, or a keypad
@@ -78,7 +88,7 @@ char textAlsoSent(const PcKey& key);
 
 class PlayerInput {
  public:
-  enum class Standstill { None, Paused, KeyHelp, LeavePrompt };
+  enum class Standstill { None, Paused, KeyHelp, LeavePrompt, Options };
 
   PlayerInput(PlayerInputOptions options, WindowActions& window);
 
@@ -95,6 +105,11 @@ class PlayerInput {
   // A gamepad's button pressed while the game stands still: it goes on, and for Back with Start
   // leaves once it does. Nothing held goes any further.
   void padGoesOn(const std::optional<PadCommand>& command);
+  // A gamepad's command while the options screen is shown.
+  void padOnOptions(MachinePort& machine, const PadCommand& command);
+  // The settings as the options screen left them (the run's while it was never shown), and mute.
+  std::optional<Settings> chosenSettings() const { return options_.settings; }
+  bool muted() const { return options_.mute; }
   // The game goes on after standing still: a leave asked meanwhile is delivered now.
   void goneOn(MachinePort& machine);
   // The window was closed: the recording ends there and so does the game.
@@ -125,6 +140,8 @@ class PlayerInput {
   void goesOn(const MachinePort& machine, const HostKey& key, const KeyUse& use);
   void standStill(Standstill kind);
   bool asksToLeave(const MachinePort& machine, const HostKey& key) const;
+  void optionsKey(MachinePort& machine, const HostKey& key);
+  void optionChanged(MachinePort& machine, OptionChange change);
 
   PlayerInputOptions options_;
   WindowActions& window_;
@@ -134,6 +151,8 @@ class PlayerInput {
   Standstill standstill_ = Standstill::None;
   bool leaveWhenGoneOn_ = false;
   bool closed_ = false;
+  std::optional<OptionsScreen> optionsScreen_;
+  bool classicKeys_ = false;  // the layout of this game, which a change on the screen awaits
   char textAlreadySent_ = 0;
   // The key that ended a standstill: its text and its repeats while held go no further.
   bool dropText_ = false;

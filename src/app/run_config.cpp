@@ -82,6 +82,7 @@ WindowConfig windowConfig(const Options& options, const Settings& settings, int 
   window.sound = !options.mute;
   window.bindings = KeyBindings(settings.classicKeys, settings.keyBindings);
   window.pictureFolder = folder;
+  window.settings = settings;
   return window;
 }
 

@@ -68,6 +68,7 @@ struct WindowConfig {
   bool sound = true;  // play the sound on a device
   KeyBindings bindings;
   std::filesystem::path pictureFolder = ".";  // where F12 saves the picture
+  Settings settings;  // the run's settings as a whole, which the options screen starts from
 };
 
 struct RunConfig {

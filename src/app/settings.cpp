@@ -113,6 +113,7 @@ constexpr auto kKnown = std::to_array<KnownSetting>({
 // What a line of [keys] binds, and what is wrong with it.
 struct BindingRead {
   std::optional<KeyOverride> binding;  // its action with the names that are keys
+  std::optional<KeyAction> action;     // the action it names, if there is one
   std::optional<std::string> fault;
   std::string_view outcome;  // what came of a fault
 };
@@ -140,7 +141,7 @@ BindingRead readBinding(std::string_view name, std::string_view value) {
   const auto row = std::find_if(rows.begin(), rows.end(),
                                 [&](const KeyRow& r) { return r.name == lowerCase(name); });
   if (row == rows.end()) {
-    return {std::nullopt,
+    return {std::nullopt, std::nullopt,
             quoted(name) + " is not an action of [keys]" + didYouMean(nearestAction(name)),
             kLineLeftOut};
   }
@@ -158,10 +159,10 @@ BindingRead readBinding(std::string_view name, std::string_view value) {
     wrong += (wrong.empty() ? "" : "; ") + quoted(keyName) + " is not a key name" +
              didYouMean(nearestKeyChord(keyName));
   }
-  if (wrong.empty()) return {std::move(binding), std::nullopt, {}};
+  if (wrong.empty()) return {std::move(binding), row->action, std::nullopt, {}};
   std::string fault = std::string(row->name) + ": " + wrong;
-  if (binding.keys.empty()) return {std::nullopt, std::move(fault), kActionKeepsKeys};
-  return {std::move(binding), std::move(fault), kOtherKeysBound};
+  if (binding.keys.empty()) return {std::nullopt, row->action, std::move(fault), kActionKeepsKeys};
+  return {std::move(binding), row->action, std::move(fault), kOtherKeysBound};
 }
 
 // The line a rewrite puts in place of a line of [keys] it could use in part: the names it bound.
@@ -363,6 +364,63 @@ SettingsRead parseSettings(std::string_view text) {
   return read;
 }
 
+// The player's keys bound anew (on the options screen): each action's line of [keys] written where
+// the action's first line stood, its later lines and those of actions back at their defaults
+// left out, and the actions that had no line added at the section's end.
+struct Rebinding {
+  std::vector<KeyOverride> wanted;
+  std::vector<bool> written = std::vector<bool>(keyRows().size());
+  std::optional<std::size_t> keysEnd;  // where the [keys] section ended in the text written
+
+  const KeyOverride* find(KeyAction action) const {
+    const auto at = std::find_if(wanted.begin(), wanted.end(),
+                                 [&](const KeyOverride& o) { return o.action == action; });
+    return at == wanted.end() ? nullptr : &*at;
+  }
+  // The line in place of one of the action's, or nothing.
+  std::optional<std::string> lineFor(KeyAction action) {
+    const KeyOverride* binding = find(action);
+    const std::size_t index = static_cast<std::size_t>(action);
+    if (!binding || written[index]) return std::nullopt;
+    written[index] = true;
+    return bindingLine(*binding);
+  }
+  std::string lacked() const {
+    std::string lines;
+    for (const KeyOverride& binding : wanted) {
+      if (!written[static_cast<std::size_t>(binding.action)]) lines += bindingLine(binding) + "\n";
+    }
+    return lines;
+  }
+};
+
+// The bindings as sets, each action once (the last line for an action is the one that counts).
+std::vector<KeyOverride> byAction(std::vector<KeyOverride> bindings) {
+  std::stable_sort(bindings.begin(), bindings.end(),
+                   [](const KeyOverride& a, const KeyOverride& b) { return a.action < b.action; });
+  return bindings;
+}
+
+// One line of [keys] that names an action, as the rewrite writes it.
+void writeBinding(std::string& text, std::string_view original, std::string_view body,
+                  std::optional<Rebinding>& rebinding) {
+  const BindingRead binding = bindingOf(body);
+  if (rebinding && binding.action) {
+    if (std::optional<std::string> line = rebinding->lineFor(*binding.action)) {
+      text += *line + "\n";
+    }
+    return;
+  }
+  // The player's keys stand as written. A line it could not use, or not wholly, is commented
+  // out under its reason like any other, and the names it did bind follow it.
+  if (!binding.fault) {
+    text += std::string(original) + "\n";
+    return;
+  }
+  text += std::string(kLeftOut) + *binding.fault + "\n# " + std::string(original) + "\n";
+  if (binding.binding) text += bindingLine(*binding.binding) + "\n";
+}
+
 std::string settingsText(const Settings& settings, std::string_view previous) {
   std::vector<std::string_view> lines = previous.size() > kLargestSettingsFile
                                             ? std::vector<std::string_view>{}
@@ -374,21 +432,23 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
   std::optional<std::size_t> keysSection;
   std::array<bool, kKnown.size()> written{};
   bool inKeys = false;
+  std::optional<Rebinding> rebinding;
+  const std::vector<KeyOverride> held =
+      fromNothing ? std::vector<KeyOverride>{} : parseSettings(previous).settings.keyBindings;
+  if (byAction(held) != byAction(settings.keyBindings)) {
+    rebinding.emplace();
+    rebinding->wanted = settings.keyBindings;
+  }
   for (std::string_view original : lines) {
     const Line line = classify(original);
     const std::string_view body = trimmed(original);
-    if (isSection(body)) inKeys = isKeysSection(body);
+    if (isSection(body)) {
+      if (inKeys && rebinding && !rebinding->keysEnd) rebinding->keysEnd = text.size();
+      inKeys = isKeysSection(body);
+    }
     if (!keysSection && inKeys) keysSection = text.size();
-    // The player's keys stand as written. A line it could not use, or not wholly, is commented
-    // out under its reason like any other, and the names it did bind follow it.
     if (isBinding(inKeys, line, body)) {
-      const BindingRead binding = bindingOf(body);
-      if (!binding.fault) {
-        text += std::string(original) + "\n";
-        continue;
-      }
-      text += std::string(kLeftOut) + *binding.fault + "\n# " + std::string(original) + "\n";
-      if (binding.binding) text += bindingLine(*binding.binding) + "\n";
+      writeBinding(text, original, body, rebinding);
       continue;
     }
     if (inKeys && line.kind != Line::Kind::Fault) {
@@ -404,8 +464,16 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
     text += knownLine(*line.known, settings) + "\n";
     written[static_cast<std::size_t>(line.known - kKnown.data())] = true;
   }
+  // The actions bound anew that had no line: at the end of [keys], or in a section of their own.
+  const std::string newKeys = rebinding ? rebinding->lacked() : std::string();
   if (text.find_first_not_of(" \t\n") == std::string::npos) {
-    return styled(freshText(settings), style);
+    return styled(freshText(settings) + (newKeys.empty() ? "" : "\n[keys]\n" + newKeys), style);
+  }
+  if (!newKeys.empty() && !keysSection) {
+    keysSection = text.size();
+    text += "[keys]\n" + newKeys;
+  } else if (!newKeys.empty()) {
+    text.insert(rebinding->keysEnd.value_or(text.size()), newKeys);
   }
   std::string lacked;
   for (std::size_t i = 0; i < kKnown.size(); ++i) {

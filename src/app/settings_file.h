@@ -3,11 +3,13 @@
 // it ends. Problems are said to the program's messages, a line for each, and never stop the game.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "app/messages.h"
+#include "app/options_screen.h"
 #include "app/settings.h"
 
 namespace hoplark {
@@ -35,8 +37,13 @@ class SettingsFile {
   // binary, a link to nothing) is left alone, and so is one whose rewrite the reader would
   // refuse (grown past kLargestSettingsFile), which is said.
   void save(const WindowShape& atStart, const WindowShape& atEnd) const;
+  // A change made on the options screen, kept at once the same way: the file read again, that
+  // one setting (or the [keys]) put in as chosen, and written.
+  void keep(OptionChange change, const Settings& chosen) const;
 
  private:
+  void rewrite(const std::function<Settings(const Settings&)>& change) const;
+
   std::optional<std::filesystem::path> named_;  // hoplark.ini in the folder, links unfollowed
   bool readable_ = true;                        // read as a settings file at the start, or missing
   Settings settings_;

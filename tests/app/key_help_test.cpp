@@ -8,18 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/text_lines.h"
+
 namespace hoplark {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start <= text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+using testing::linesOf;
 
 TEST(KeyHelp, ListsTheKeysAsBoundAndTheGamepadsInLinesThatFit) {
   std::vector<KeyOverride> overrides(1);

@@ -24,8 +24,12 @@ struct StillHost : Host {
 
 struct CountedWindow : WindowActions {
   int fullScreens = 0, screenshots = 0;
+  std::vector<OptionChange> changes;
   void toggleFullScreen() override { ++fullScreens; }
   void saveScreenshot(const MachinePort&) override { ++screenshots; }
+  void optionChanged(MachinePort&, OptionChange change, const OptionsScreen&) override {
+    changes.push_back(change);
+  }
 };
 
 HostKey named(std::string_view name, int code = 1) {
@@ -47,6 +51,7 @@ struct InputTest : ::testing::Test {
     PlayerInputOptions options;
     options.bindings = KeyBindings(classic, overrides);
     options.askBeforeLeaving = !classic;
+    options.settings = Settings{};
     options.recorder = &recording;
     options.say = [this](std::string_view m) { said.emplace_back(m); };
     input.emplace(std::move(options), window);
@@ -178,6 +183,32 @@ TEST_F(InputTest, EscAsksBeforeLeavingAndTheAnswerLeavesOrPlaysOn) {
   EXPECT_EQ(recorded(),
             (std::vector<std::string>{"@0 lock 0 on", "@0 key 1", "@0 lock 0 off",
                                       "@0.001 lock 0 on", "@0.001 key 1", "@0.001 lock 0 off"}));
+}
+
+// F2 shows the options screen: the keys work it, the window hears of each change, a key bound
+// there counts at once, and Esc closes it, going no further.
+TEST_F(InputTest, F2ShowsTheOptionsWhichTheKeysWorkUntilEscClosesThem) {
+  input->keyDown(machine, named("F2"));
+  ASSERT_EQ(input->standstill(), Standstill::Options);
+  EXPECT_NE(input->overlay().find("> volume"), std::string::npos);
+  input->keyDown(machine, named("Left", 3));  // the volume down
+  input->keyUp(machine, 3, {});
+  for (int i = 0; i < 7 + static_cast<int>(KeyAction::JumpUp); ++i) {
+    input->keyDown(machine, named("Down", 4));
+    input->keyUp(machine, 4, {});
+  }
+  input->keyDown(machine, named("Enter", 5));
+  input->keyUp(machine, 5, {});
+  input->keyDown(machine, named("J", 6));  // bound to jumping straight up
+  input->keyUp(machine, 6, {});
+  EXPECT_EQ(window.changes, (std::vector<OptionChange>{OptionChange::Volume, OptionChange::Keys}));
+  EXPECT_EQ(input->chosenSettings()->volume, 90);
+  EXPECT_FALSE(input->keyDown(machine, named("Esc", 7)));
+  EXPECT_FALSE(input->standingStill());
+  EXPECT_FALSE(input->text(machine, "\x1b"));
+  EXPECT_TRUE(typed().empty()) << "nothing reached the game meanwhile";
+  EXPECT_TRUE(input->keyDown(machine, named("J", 8)));
+  EXPECT_EQ(typed(), (std::vector<std::string>{"8"})) << "J jumps up now";
 }
 
 struct ClassicInputTest : InputTest {

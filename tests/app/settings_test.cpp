@@ -290,14 +290,56 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
   });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(settingsText(settings, c.previous), c.expected);
-    EXPECT_EQ(settingsText(settings, c.expected), c.expected) << "a second rewrite changes nothing";
+    // The keys the file binds, as every caller keeps them unless the player bound them anew.
+    Settings given = settings;
+    given.keyBindings = parseSettings(c.previous).settings.keyBindings;
+    EXPECT_EQ(settingsText(given, c.previous), c.expected);
+    EXPECT_EQ(settingsText(given, c.expected), c.expected) << "a second rewrite changes nothing";
     const std::vector<SettingsFault> after = parseSettings(c.expected).faults;
     EXPECT_LE(after.size(), parseSettings(c.previous).faults.size()) << "a rewrite adds no fault";
     EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](const SettingsFault& f) {
       return f.what.find("hoplark could not use") == std::string::npos;
     })) << "the program's own comments are no faults";
   }
+}
+
+// Keys bound anew on the options screen: each action's line where its first stood, the lines of
+// actions back at their defaults gone, new ones at the end of [keys] (or in a [keys] of their
+// own), the player's comments and other lines kept; a second rewrite changes nothing.
+TEST(Settings, KeysBoundAnewAreWrittenIntoKeys) {
+  const auto keys = [](std::initializer_list<KeyOverride> list) {
+    return edited([&](Settings& s) { s.keyBindings = list; });
+  };
+  const std::string settingsLines =
+      "window = auto\nfullscreen = no\naspect = yes\ninteger_scale = no\nvolume = 100\nkeys = "
+      "modern\nspeaker_filter = yes\nrenderer = auto\nmaximised = no\n";
+  const struct {
+    const char* name;
+    Settings settings;
+    std::string previous;
+    std::string expected;
+  } cases[] = {
+      {"a changed line in place, a later one for it gone, a new one at the section's end",
+       keys({{KeyAction::WalkLeft, {{"A"}, {"Left"}}}, {KeyAction::Pause, {{"P"}}}}),
+       settingsLines +
+           "[keys]\n# mine\nwalk_left = A\njump_up = Space\nwalk_left = Q\n[other]\nx = 1\n",
+       settingsLines + "[keys]\n# mine\nwalk_left = A, Left\npause = P\n[other]\nx = 1\n"},
+      {"no [keys] yet", keys({{KeyAction::Quit, {{"Q"}}}}), settingsLines + "# end\n",
+       settingsLines + "# end\n[keys]\nleave = Q\n"},
+      {"an action left no key", keys({{KeyAction::JumpUp, {}}}), settingsLines,
+       settingsLines + "[keys]\njump_up = \n"},
+      {"every key back at its default", keys({}), settingsLines + "[keys]\nwalk_left = A\n# kept\n",
+       settingsLines + "[keys]\n# kept\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = settingsText(c.settings, c.previous);
+    EXPECT_EQ(text, c.expected);
+    EXPECT_EQ(settingsText(c.settings, text), text) << "a second rewrite changes nothing";
+    EXPECT_EQ(parseSettings(text).settings.keyBindings.size(), c.settings.keyBindings.size());
+  }
+  const std::string fresh = settingsText(keys({{KeyAction::Pause, {{"P"}}}}));
+  EXPECT_TRUE(fresh.ends_with("\n[keys]\npause = P\n")) << fresh;
 }
 
 TEST(Settings, AFileWithNothingToKeepIsWrittenNew) {

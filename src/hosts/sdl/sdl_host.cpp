@@ -39,6 +39,8 @@ constexpr auto kIdlePump = 200ms;
 // runs far ahead of what the device plays; and the speaker is rendered this far ahead.
 constexpr std::int64_t kSoundSyncMicros = 4000;
 constexpr std::int64_t kSoundLookaheadMicros = 50000;
+// How long the title names the keys F1 and F2 at the start.
+constexpr auto kKeysInTheTitle = 5s;
 
 // The picture's size in a window of the given scale.
 WindowState scaledWindow(const SdlHostOptions& options) {
@@ -66,8 +68,15 @@ bool unseenDriver() {
 }
 
 PlayerInputOptions inputOptions(SdlHostOptions& options) {
-  return {options.bindings, std::move(options.script), options.recorder, options.say,
-          options.askBeforeLeaving};
+  PlayerInputOptions input;
+  input.bindings = options.bindings;
+  input.script = std::move(options.script);
+  input.recorder = options.recorder;
+  input.say = options.say;
+  input.askBeforeLeaving = options.askBeforeLeaving;
+  if (options.keep) input.settings = options.settings;
+  input.mute = !options.sound;
+  return input;
 }
 
 }  // namespace
@@ -114,6 +123,11 @@ SdlHost::SdlHost(SdlHostOptions options)
   video_->setTitle(options_.title);
   setWindowIcon(video_->window(), options_.icon, options_.iconSide);
   if (options_.maximised && !window.fullscreen) video_->maximise();
+  // The first seconds name the keys that tell the rest.
+  if (options_.keep) {
+    video_->setTitle(options_.title + " - F1: keys, F2: options");
+    titleBackAt_ = Clock::now() + kKeysInTheTitle;
+  }
   if (!options_.notice.empty()) showNotice(options_.notice);
   SDL_StartTextInput();
   display_ = std::make_unique<DisplayWait>(video_->window());

@@ -29,6 +29,7 @@
 #include "app/play_again.h"
 #include "app/player_input.h"
 #include "app/renderer_choice.h"
+#include "app/settings.h"
 #include "hosts/sdl/window_state.h"
 #include "machine/host.h"
 
@@ -63,6 +64,10 @@ struct SdlHostOptions {
   std::string title = "Hoplark";
   std::filesystem::path pictureFolder = ".";
   std::function<void(std::string_view)> say;  // the program's messages
+  // The options screen (F2): the run's settings it starts from, and where each change made on it
+  // is kept (hoplark.ini); no screen without `keep`.
+  Settings settings;
+  std::function<void(OptionChange, const Settings&)> keep;
   // The window's icon, square, 0xRRGGBB row by row; none when empty.
   std::vector<std::uint32_t> icon;
   int iconSide = 0;
@@ -102,6 +107,9 @@ class SdlHost : public Host, private WindowActions {
   // After the game ended: asks over its last picture whether to play again (sdl_play_again.cpp).
   // True when the player wants a new game, which then runs on a fresh Machine with this host.
   bool playAgain(MachinePort& machine);
+  // The settings as the options screen left them, for the next game and the next start.
+  Settings chosenSettings() const { return input_.chosenSettings().value_or(options_.settings); }
+  bool muted() const { return input_.muted(); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -120,6 +128,8 @@ class SdlHost : public Host, private WindowActions {
   void waitEvent(SDL_Event& event);
   void toggleFullScreen() override;
   void saveScreenshot(const MachinePort& machine) override;
+  void optionChanged(MachinePort& machine, OptionChange change,
+                     const OptionsScreen& screen) override;
   void restoreTitleWhenDue();
   // A notice at the foot of the picture for a few seconds, the game going on under it; what
   // the window shows over the picture now (a standstill's label first).

@@ -80,6 +80,33 @@ void SdlHost::showLabel() {
   }
 }
 
+// --- The options screen ----------------------------------------------------------------------
+
+// What counts at once does so here; the renderer waits for the next start and the key layout for
+// the next game. Each change is kept in the settings file as it is made.
+void SdlHost::optionChanged(MachinePort& machine, OptionChange change,
+                            const OptionsScreen& screen) {
+  const Settings& chosen = screen.settings();
+  switch (change) {
+    case OptionChange::Volume:
+    case OptionChange::Mute:
+      machine.speaker().setVolume(screen.mute() ? 0 : chosen.volume);
+      break;
+    case OptionChange::SpeakerFilter:
+      machine.speaker().setFilter(chosen.speakerFilter);
+      break;
+    case OptionChange::IntegerScale:
+      video_->setIntegerScale(chosen.integerScale);
+      break;
+    case OptionChange::FullScreen:
+      if (video_->state().fullscreen != chosen.fullscreen) toggleFullScreen();
+      break;
+    default:
+      break;
+  }
+  if (options_.keep && change != OptionChange::Mute) options_.keep(change, chosen);
+}
+
 // --- Standing still ---------------------------------------------------------------------------
 
 // The Machine stands still inside this call, so the model's clock, and with it the figure, the
@@ -92,6 +119,7 @@ void SdlHost::standStill(MachinePort& machine) {
     SDL_Event event;
     waitEvent(event);
     handleEvent(machine, event);
+    if (input_.standstill() == PlayerInput::Standstill::Options) showLabel();  // as it changed
   }
   showLabel();
   // Real time went on meanwhile: the count starts afresh, so the model does not race after it.

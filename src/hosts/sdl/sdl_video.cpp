@@ -212,6 +212,12 @@ void SdlVideo::noteSize() {
   if (!fullscreen() && !maximised()) realSize(normalWidth_, normalHeight_);
 }
 
+void SdlVideo::setIntegerScale(bool on) {
+  integerScale_ = on;
+  if (surface_) surface_->setIntegerScale(on);
+  redraw();
+}
+
 void SdlVideo::maximise() {
   SDL_MaximizeWindow(window_);
   SDL_PumpEvents();

@@ -38,6 +38,8 @@ class SdlVideo {
   // Another Machine's screen follows (a new game): its first picture is drawn whole.
   void newScreen() { shown_ = false; }
   void toggleFullscreen();
+  // Whole multiples only, or the smooth fit, from the next picture on.
+  void setIntegerScale(bool on);
   // Maximises the window as a window manager does, its normal size kept for when it is restored.
   void maximise();
   // The window is on a display: presents wait for its refresh where that is at least as fast
