@@ -191,10 +191,13 @@ constexpr OptionRule kOptions[] = {
      },
      true},
     {"user-data", 0, "", PracticeAndRecords,
-     "keep SCORES.DAT and F12 pictures in the user's data folder (see Files)",
-     "Keeps SCORES.DAT and the pictures F12 saves in the player's own data folder, "
-     "$XDG_DATA_HOME/hoplark (or ~/.local/share/hoplark when XDG_DATA_HOME is not set), not in "
-     "the current folder. Missing folders are made, readable by their owner alone. When the "
+     "records in the user's data folder, F12 pictures in Pictures (Files)",
+     "Keeps SCORES.DAT in the player's own data folder, $XDG_DATA_HOME/hoplark (or "
+     "~/.local/share/hoplark when XDG_DATA_HOME is not set), not in the current folder, and "
+     "saves the pictures of F12 in the player's Pictures folder as the desktop names it "
+     "(XDG_PICTURES_DIR, from the environment or xdg-user-dirs' user-dirs.dirs) where that "
+     "folder is there, else beside the records. Missing data folders are made, readable by their "
+     "owner alone. When the "
      "folder is a link, not a folder of the player's, or cannot be made, the program says so and "
      "does not start, so that no record is written elsewhere. The menu entry starts the game "
      "with this option.",
@@ -310,7 +313,8 @@ constexpr std::string_view kFiles =
     "Files:\n"
     "  SCORES.DAT                  the table of records, in the current folder; with\n"
     "                              --user-data in $XDG_DATA_HOME/hoplark (else\n"
-    "                              ~/.local/share/hoplark), with the F12 pictures\n"
+    "                              ~/.local/share/hoplark); the F12 pictures then go\n"
+    "                              to the Pictures folder (XDG_PICTURES_DIR) where named\n"
     "  hoplark.ini                 the settings of window runs, in $XDG_CONFIG_HOME/hoplark\n"
     "                              (else ~/.config/hoplark)\n";
 
