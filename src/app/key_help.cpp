@@ -28,9 +28,10 @@ std::string keysShown(const KeyBindings& bindings, KeyAction action) {
 
 }  // namespace
 
-std::string keyHelpText(const KeyBindings& bindings) {
+std::string keyHelpText(const KeyBindings& bindings, bool optionsScreen) {
   std::string text = "Keys as bound now; any key goes on\n";
   for (const KeyRow& row : keyRows()) {
+    if (row.action == KeyAction::Options && !optionsScreen) continue;
     std::string action(row.name);
     std::replace(action.begin(), action.end(), '_', ' ');
     text += columns(action, 12, keysShown(bindings, row.action));

@@ -12,7 +12,7 @@ namespace hoplark {
 
 inline constexpr std::size_t kKeyHelpWidth = kLabelLetters;
 
-// The lines, "\n" between them.
-std::string keyHelpText(const KeyBindings& bindings);
+// The lines, "\n" between them; the options screen's key only where there is one to show.
+std::string keyHelpText(const KeyBindings& bindings, bool optionsScreen = true);
 
 }  // namespace hoplark

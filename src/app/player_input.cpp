@@ -153,7 +153,7 @@ std::string PlayerInput::overlay() const {
     case Standstill::Paused:
       return std::string(kPausedText);
     case Standstill::KeyHelp:
-      return keyHelpText(options_.bindings);
+      return keyHelpText(options_.bindings, options_.settings.has_value());
     case Standstill::LeavePrompt:
       return std::string(kLeavePromptText);
     case Standstill::Options:

@@ -47,6 +47,14 @@ TEST(KeyHelp, AJumpUpWithoutAKeyOfItsOwnNamesTheClimbingKeys) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "jump up     no key"), lines.end());
 }
 
+// A host without the options screen (the page) does not name its key.
+TEST(KeyHelp, NamesTheOptionsKeyWhereThereIsAScreen) {
+  const std::string with = keyHelpText(KeyBindings(), true);
+  const std::string without = keyHelpText(KeyBindings(), false);
+  EXPECT_NE(with.find("\noptions     F2\n"), std::string::npos) << with;
+  EXPECT_EQ(without.find("options"), std::string::npos) << without;
+}
+
 TEST(KeyHelp, ALongListIsCutToTheWidth) {
   std::vector<KeyOverride> overrides(1);
   overrides[0].action = KeyAction::Pause;

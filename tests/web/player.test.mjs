@@ -100,7 +100,8 @@ test('the keys panel binds at once, says what it could not use, keeps the text a
   await page.waitForFunction(() => /^walk_right = D$/m.test(
     document.getElementById('keys-text').placeholder));
   assert.equal(await message(page),
-    'hoplark: keys:2: walk_left: "Q!" is not a key name; using the defaults instead');
+    'hoplark: keys:2: walk_left: "Q!" is not a key name (did you mean Q?); the action keeps its ' +
+    'keys');
   assert.match(await placeholder(), /^walk_left = keypad 4, Left$/m, 'the bad line binds nothing');
   assert.match(await placeholder(), /^jump_up = Space$/m);
   assert.equal(await page.evaluate(() => localStorage.getItem('hoplark/keys')), typed,
@@ -121,7 +122,7 @@ test('the keys panel binds at once, says what it could not use, keeps the text a
   await page.waitForFunction(() =>
     document.getElementById('message').textContent.startsWith('hoplark: keys'));
   assert.equal(await message(page),
-    'hoplark: keys:1: "jump" is not an action of [keys]; using the defaults instead');
+    'hoplark: keys:1: "jump" is not an action of [keys]; the line is left out');
   assert.equal(await page.$eval('#keys-text', (t) => t.value), 'jump = Space\n');
 }));
 
