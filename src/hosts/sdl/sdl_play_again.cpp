@@ -71,6 +71,7 @@ void SdlHost::startAfresh(int heldKey) {
   input_.newGame(heldKey);
   video_->newScreen();
   display_->pumped();
+  audio_->newGame();
   audio_->resume();
 }
 
