@@ -65,6 +65,36 @@ TEST(Desktop, UnderAWindowManagerTheWindowHasItsIconAndOpensMaximisedAsLeft) {
   manager->stop();
 }
 
+// The player maximises the window (openbox's window menu: Alt+Space, then x): it is remembered as
+// maximised, and the size kept is the one it had before.
+TEST(Desktop, AWindowThePlayerMaximisedIsRememberedSo) {
+  NEED_WINDOW(x);
+  const fs::path folder = testFolder();
+  std::optional<Process> manager = windowManager(folder);
+  if (!manager) GTEST_SKIP() << "no window manager (openbox) and xprop (x11-utils) to test with";
+  fs::create_directories(folder / "hoplark");
+  writeFile(folder / "hoplark" / "hoplark.ini", "window = 640x480\n");
+  Process game = x.start({"--mute"}, folder);
+  const std::optional<unsigned long> window = x.findWindow(game);
+  ASSERT_TRUE(window.has_value()) << game.err();
+  ASSERT_TRUE(x.focus(*window));
+  std::this_thread::sleep_for(500ms);
+  ASSERT_TRUE(x.pressKey("alt+space"));
+  std::this_thread::sleep_for(400ms);
+  ASSERT_TRUE(x.pressKey("x"));
+  std::this_thread::sleep_for(800ms);
+  const std::string id = std::to_string(*window);
+  ASSERT_TRUE(contains(outputOf({"xprop", "-id", id, "_NET_WM_STATE"}, folder),
+                       "_NET_WM_STATE_MAXIMIZED_HORZ"))
+      << "the window manager maximised it";
+  x.closeWindow(*window);
+  ASSERT_EQ(game.wait(), 0) << game.err();
+  const std::string kept = readFile(folder / "hoplark" / "hoplark.ini");
+  EXPECT_TRUE(contains(kept, "window = 640x480\n")) << kept;
+  EXPECT_TRUE(contains(kept, "maximised = yes\n")) << kept;
+  manager->stop();
+}
+
 // Without a window manager a full-screen request alone changes nothing: the window sizes itself
 // to the display, from the command line and from hoplark.ini alike, whoever draws it.
 TEST(Desktop, FullScreenAtTheStartFillsADisplayWithoutAWindowManager) {
