@@ -179,6 +179,12 @@ int runHeadless(const Run& run, KeyScript script) {
   return play(host, run, out);
 }
 
+// The first key that shows the options screen, as bound; empty for none.
+std::string optionsKeyOf(const WindowConfig& window) {
+  const std::vector<KeyChord>& keys = window.bindings.keysOf(KeyAction::Options);
+  return keys.empty() ? std::string() : chordName(keys.front());
+}
+
 // In a window: the settings file keeps what the player changed in the window.
 int runInWindow(Run& run, KeyScript script, const SettingsFile& file) {
   Outputs out;
@@ -186,7 +192,8 @@ int runInWindow(Run& run, KeyScript script, const SettingsFile& file) {
   // The options screen's changes are kept in the file as they are made.
   run.keep = [&file](OptionChange change, const Settings& chosen) { file.keep(change, chosen); };
   const std::unique_ptr<SdlHost> host =
-      windowHost(run, std::move(script), out, faultNotice("hoplark.ini", file.faults()));
+      windowHost(run, std::move(script), out,
+                 faultNotice("hoplark.ini", file.faults(), optionsKeyOf(run.config.window)));
   if (!host) return kExitFatal;
   const WindowShape atStart = shapeOf(host->windowState());
   const int status = play(*host, run, out, offersPlayAgain(run.options) ? host.get() : nullptr);

@@ -503,12 +503,15 @@ std::vector<std::string> faultMessages(const std::string& file,
   return messages;
 }
 
-std::string faultNotice(const std::string& file, const std::vector<SettingsFault>& faults) {
+std::string faultNotice(const std::string& file, const std::vector<SettingsFault>& faults,
+                        std::string_view optionsKey) {
   if (faults.empty()) return {};
-  if (faults.front().line == 0) return file + " could not be used:\nthe defaults stand";
+  const std::string options =
+      optionsKey.empty() ? "" : "\n" + std::string(optionsKey) + " shows the settings";
+  if (faults.front().line == 0) return file + " could not be used:\nthe defaults stand" + options;
   const std::size_t n = faults.size();
   return file + ": " + std::to_string(n) + (n == 1 ? " line" : " lines") +
-         " were not used;\nthe file says why when the game ends";
+         " were not used;\nthe file says why when the game ends" + options;
 }
 
 std::optional<std::filesystem::path> settingsFolder(const char* xdgConfigHome, const char* home) {

@@ -88,8 +88,10 @@ std::vector<std::string> faultMessages(const std::string& file,
                                        const std::vector<SettingsFault>& faults);
 
 // The short notice shown over the picture for a few seconds at the start of a window run, for a
-// player who never sees the messages (lines of the picture label's width); empty for no fault.
-std::string faultNotice(const std::string& file, const std::vector<SettingsFault>& faults);
+// player who never sees the messages (lines of the picture label's width), naming the key of the
+// options screen where it has one; empty for no fault.
+std::string faultNotice(const std::string& file, const std::vector<SettingsFault>& faults,
+                        std::string_view optionsKey = {});
 
 // The folder of hoplark.ini: $XDG_CONFIG_HOME/hoplark when that is an absolute path, else
 // $HOME/.config/hoplark; nothing when neither is usable. Null stands for a variable not set.

@@ -382,8 +382,10 @@ TEST(Settings, FaultMessagesNameEveryFaultAndTheNoticeCountsThem) {
     EXPECT_EQ(faultMessages(file, c.faults), c.messages);
     const std::string notice = faultNotice("hoplark.ini", c.faults);
     EXPECT_EQ(notice, c.notice);
-    for (std::size_t start = 0, end; start < notice.size(); start = end + 1) {
-      end = std::min(notice.find('\n', start), notice.size());
+    const std::string withKey = faultNotice("hoplark.ini", c.faults, "F2");
+    EXPECT_EQ(withKey, c.notice.empty() ? "" : c.notice + "\nF2 shows the settings");
+    for (std::size_t start = 0, end; start < withKey.size(); start = end + 1) {
+      end = std::min(withKey.find('\n', start), withKey.size());
       EXPECT_LE(end - start, 37u) << "fits the picture's label";
     }
   }
