@@ -142,6 +142,11 @@ OptionChange OptionsScreen::bind(const KeyChord& chord) {
   }
   const std::optional<KeyAction> had = bindings().actionOf(chord);
   if (had == action) return OptionChange::None;
+  // The screen's own last key stays: without it the screen could not be shown again.
+  if (had == KeyAction::Options && bindings().keysOf(KeyAction::Options).size() == 1) {
+    said_ = chordName(chord) + " shows these options: kept";
+    return OptionChange::None;
+  }
   if (had) {
     std::vector<KeyChord>& theirs = ownKeys(settings_, *had).keys;
     std::erase(theirs, chord);

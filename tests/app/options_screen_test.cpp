@@ -102,6 +102,15 @@ TEST(OptionsScreen, AKeyStruckIsBoundAndTakenFromTheActionThatHadIt) {
   EXPECT_EQ(press(screen, "Esc"), Closed) << "asking no more, Esc closes";
 }
 
+TEST(OptionsScreen, TheScreensOwnLastKeyIsNotTaken) {
+  OptionsScreen screen(Settings{}, false);
+  toAction(screen, KeyAction::Pause);
+  press(screen, "Enter");
+  EXPECT_EQ(press(screen, "F2"), None);
+  EXPECT_EQ(linesOf(screen.text()).back(), "F2 shows these options: kept");
+  EXPECT_EQ(screen.bindings().actionOf({"F2"}), KeyAction::Options);
+}
+
 TEST(OptionsScreen, TheLastRowRestoresTheDefaultKeys) {
   Settings settings;
   settings.keyBindings = {{KeyAction::WalkLeft, {{"A"}}}};
