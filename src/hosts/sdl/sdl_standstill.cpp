@@ -115,11 +115,16 @@ void SdlHost::optionChanged(MachinePort& machine, OptionChange change,
 void SdlHost::standStill(MachinePort& machine) {
   audio_->pause();
   showLabel();
+  std::string shown = input_.overlay();
   while (input_.standingStill()) {
     SDL_Event event;
     waitEvent(event);
     handleEvent(machine, event);
-    if (input_.standstill() == PlayerInput::Standstill::Options) showLabel();  // as it changed
+    // The options screen changes as the player works it: drawn again when it did.
+    if (std::string now = input_.overlay(); input_.standingStill() && now != shown) {
+      shown = std::move(now);
+      showLabel();
+    }
   }
   showLabel();
   // Real time went on meanwhile: the count starts afresh, so the model does not race after it.
