@@ -17,7 +17,7 @@ namespace hoplark {
 
 bool SdlHost::playAgain(MachinePort& machine) {
   if (input_.windowClosed()) return false;
-  video_->setLabel(std::string(kPlayAgainText));
+  video_->setLabel(std::string(kPlayAgainText), LabelPlace::Foot);  // the last picture readable
   video_->redraw();
   // Keys typed before the question appeared (a name's Enter) do not answer it.
   SDL_PumpEvents();
