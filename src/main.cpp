@@ -84,7 +84,7 @@ int play(Host& host, const Run& run, Outputs& out, SdlHost* window = nullptr) {
     if (!run.options.startCentis) config.startCentis = wallClockCentis();
     // And plays as the options screen left the sound and the keys.
     const Settings chosen = window->chosenSettings();
-    config.volume = window->muted() ? 0 : chosen.volume;
+    config.volume = chosen.mute ? 0 : chosen.volume;
     config.speakerFilter = chosen.speakerFilter;
     config.classicKeys = chosen.classicKeys;
   }

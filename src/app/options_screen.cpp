@@ -46,8 +46,7 @@ bool isKey(const KeyChord& chord, std::string_view name) {
 
 }  // namespace
 
-OptionsScreen::OptionsScreen(Settings settings, bool mute)
-    : settings_(std::move(settings)), mute_(mute) {
+OptionsScreen::OptionsScreen(Settings settings) : settings_(std::move(settings)) {
   for (const Row row : {Row::Volume, Row::Mute, Row::SpeakerFilter, Row::IntegerScale,
                         Row::FullScreen, Row::Renderer, Row::KeyLayout}) {
     lines_.push_back({row});
@@ -100,7 +99,7 @@ OptionChange OptionsScreen::change(int step) {
       settings_.volume = std::clamp(settings_.volume + step * kVolumeStep, 0, 100);
       return OptionChange::Volume;
     case Row::Mute:
-      mute_ = !mute_;
+      settings_.mute = !settings_.mute;
       return OptionChange::Mute;
     case Row::SpeakerFilter:
       settings_.speakerFilter = !settings_.speakerFilter;
@@ -161,7 +160,7 @@ std::string OptionsScreen::value(const Line& line) const {
     case Row::Volume:
       return std::to_string(settings_.volume);
     case Row::Mute:
-      return mute_ ? "yes" : "no";
+      return settings_.mute ? "yes" : "no";
     case Row::SpeakerFilter:
       return onOff(settings_.speakerFilter);
     case Row::IntegerScale:

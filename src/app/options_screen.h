@@ -24,7 +24,7 @@ namespace hoplark {
 enum class OptionChange {
   None,
   Volume,
-  Mute,  // the sound silenced for this run; the volume is kept as it was
+  Mute,  // the sound silenced, the volume kept as it was for when it comes back
   SpeakerFilter,
   IntegerScale,
   FullScreen,
@@ -36,7 +36,7 @@ enum class OptionChange {
 
 class OptionsScreen {
  public:
-  OptionsScreen(Settings settings, bool mute);
+  explicit OptionsScreen(Settings settings);
 
   // A key struck (its chord) or a gamepad's command while the screen is shown.
   OptionChange key(const KeyChord& chord);
@@ -46,7 +46,6 @@ class OptionsScreen {
   std::string text() const;
 
   const Settings& settings() const { return settings_; }
-  bool mute() const { return mute_; }
   // The keys as bound now, by the layout and the player's own keys.
   KeyBindings bindings() const { return KeyBindings(settings_.classicKeys, settings_.keyBindings); }
 
@@ -72,7 +71,6 @@ class OptionsScreen {
   std::string value(const Line& line) const;
 
   Settings settings_;
-  bool mute_;
   std::vector<Line> lines_;
   std::size_t at_ = 0;
   bool askingForKey_ = false;

@@ -180,7 +180,7 @@ void PlayerInput::windowAction(const MachinePort& machine, KeyAction action) {
       break;
     case KeyAction::Options:
       if (!options_.settings || standingStill()) break;
-      optionsScreen_.emplace(*options_.settings, options_.mute);
+      optionsScreen_.emplace(*options_.settings);
       standStill(Standstill::Options);
       break;
     default:
@@ -244,7 +244,6 @@ void PlayerInput::optionChanged(MachinePort& machine, OptionChange change) {
     return;
   }
   options_.settings = optionsScreen_->settings();
-  options_.mute = optionsScreen_->mute();
   // The keys count at once, in this game's layout; a new layout waits for the next game.
   if (change == OptionChange::Keys) {
     options_.bindings = KeyBindings(classicKeys_, options_.settings->keyBindings);

@@ -76,10 +76,8 @@ struct PlayerInputOptions {
   KeyScriptWriter* recorder = nullptr;        // receives every key and every lock or shift change
   std::function<void(std::string_view)> say;  // the program's messages; none when empty
   bool askBeforeLeaving = false;              // the modern layout's "Leave the game?"
-  // What the options screen (F2) starts from: the run's settings and whether it is muted; no
-  // screen when empty.
+  // What the options screen (F2) starts from: the run's settings; no screen when empty.
   std::optional<Settings> settings;
-  bool mute = false;
 };
 
 // The character a text event may carry for this key after its key-down: Space, or a keypad
@@ -107,9 +105,8 @@ class PlayerInput {
   void padGoesOn(const std::optional<PadCommand>& command);
   // A gamepad's command while the options screen is shown.
   void padOnOptions(MachinePort& machine, const PadCommand& command);
-  // The settings as the options screen left them (the run's while it was never shown), and mute.
+  // The settings as the options screen left them (the run's while it was never shown).
   std::optional<Settings> chosenSettings() const { return options_.settings; }
-  bool muted() const { return options_.mute; }
   // The game goes on after standing still: a leave asked meanwhile is delivered now.
   void goneOn(MachinePort& machine);
   // The window was closed: the recording ends there and so does the game.

@@ -46,7 +46,7 @@ MachineConfig machineConfig(const RunInputs& in, const Settings& settings) {
   const Options& options = in.options;
   MachineConfig config;
   config.pace = options.pace;
-  config.volume = settings.volume;
+  config.volume = settings.mute ? 0 : settings.volume;
   config.classicKeys = settings.classicKeys;
   config.speakerFilter = settings.speakerFilter;
   // No folder when the environment names none for --user-data: the entry point then refuses the

@@ -108,6 +108,8 @@ constexpr auto kKnown = std::to_array<KnownSetting>({
      [](const Settings& s) { return std::string(rendererName(s.renderer)); }},
     {"maximised", "yes opens the window maximised, as it was left; its size above is kept apart",
      readYesOrNo<&Settings::maximised>, writeYesOrNo<&Settings::maximised>},
+    {"mute", "yes silences the sound (the options screen's mute), the volume above kept",
+     readYesOrNo<&Settings::mute>, writeYesOrNo<&Settings::mute>},
 });
 
 // What a line of [keys] binds, and what is wrong with it.
@@ -537,6 +539,7 @@ Settings settingsForRun(Settings fromFile, const Options& options,
   s.aspect = options.aspect.value_or(s.aspect);
   s.integerScale = options.integerScale.value_or(s.integerScale);
   s.volume = options.volume.value_or(s.volume);
+  if (options.volume) s.mute = false;  // a volume asked for is heard
   s.speakerFilter = options.speakerFilter.value_or(s.speakerFilter);
   s.renderer = options.renderer.value_or(s.renderer);
   s.classicKeys = options.classicKeys.value_or(scriptClassicKeys.value_or(s.classicKeys));

@@ -10,6 +10,7 @@
 //   speaker_filter = yes  (the PC speaker's sound: yes or no)
 //   renderer = auto       (auto, gpu or software)
 //   maximised = no        (yes: the window opens maximised)
+//   mute = no             (yes: silent, the volume kept)
 //
 //   [keys]                (the player's keys for actions, after the settings above)
 //   walk_left = A, Left   (key names, "," between them; no names unbinds the action)
@@ -41,6 +42,7 @@ struct Settings {
   bool aspect = true;
   bool integerScale = false;  // whole multiples only in place of the smooth fit
   int volume = kFullVolume;
+  bool mute = false;  // silent, the volume kept for when the sound comes back
   bool classicKeys = false;
   bool speakerFilter = true;
   Renderer renderer = Renderer::Auto;

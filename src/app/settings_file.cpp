@@ -135,6 +135,9 @@ void SettingsFile::keep(OptionChange change, const Settings& chosen) const {
       case OptionChange::Volume:
         held.volume = chosen.volume;
         break;
+      case OptionChange::Mute:
+        held.mute = chosen.mute;
+        break;
       case OptionChange::SpeakerFilter:
         held.speakerFilter = chosen.speakerFilter;
         break;

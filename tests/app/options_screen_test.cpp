@@ -32,7 +32,7 @@ OptionChange press(OptionsScreen& screen, const char* key, int times = 1) {
 }
 
 TEST(OptionsScreen, EachSettingRowChangesItsValue) {
-  OptionsScreen screen(Settings{}, false);
+  OptionsScreen screen(Settings{});
   const struct {
     int down;  // rows below the first
     const char* key;
@@ -57,7 +57,7 @@ TEST(OptionsScreen, EachSettingRowChangesItsValue) {
     EXPECT_EQ(chosen(screen), c.line);
   }
   const Settings& s = screen.settings();
-  EXPECT_TRUE(screen.mute());
+  EXPECT_TRUE(s.mute);
   EXPECT_EQ(s.volume, 100);
   EXPECT_FALSE(s.speakerFilter);
   EXPECT_TRUE(s.integerScale && s.fullscreen && s.classicKeys);
@@ -65,7 +65,7 @@ TEST(OptionsScreen, EachSettingRowChangesItsValue) {
 }
 
 TEST(OptionsScreen, UpAndDownGoRoundAndEscOrF2Closes) {
-  OptionsScreen screen(Settings{}, false);
+  OptionsScreen screen(Settings{});
   press(screen, "Up");
   EXPECT_EQ(chosen(screen), "> restore the default keys");
   press(screen, "keypad 2");
@@ -81,7 +81,7 @@ void toAction(OptionsScreen& screen, KeyAction action) {
 }
 
 TEST(OptionsScreen, AKeyStruckIsBoundAndTakenFromTheActionThatHadIt) {
-  OptionsScreen screen(Settings{}, false);
+  OptionsScreen screen(Settings{});
   toAction(screen, KeyAction::JumpUp);
   EXPECT_EQ(chosen(screen), "> jump up       no key");
   EXPECT_EQ(press(screen, "Enter"), None);
@@ -103,7 +103,7 @@ TEST(OptionsScreen, AKeyStruckIsBoundAndTakenFromTheActionThatHadIt) {
 }
 
 TEST(OptionsScreen, TheScreensOwnLastKeyIsNotTaken) {
-  OptionsScreen screen(Settings{}, false);
+  OptionsScreen screen(Settings{});
   toAction(screen, KeyAction::Pause);
   press(screen, "Enter");
   EXPECT_EQ(press(screen, "F2"), None);
@@ -114,7 +114,7 @@ TEST(OptionsScreen, TheScreensOwnLastKeyIsNotTaken) {
 TEST(OptionsScreen, TheLastRowRestoresTheDefaultKeys) {
   Settings settings;
   settings.keyBindings = {{KeyAction::WalkLeft, {{"A"}}}};
-  OptionsScreen screen(settings, false);
+  OptionsScreen screen(settings);
   press(screen, "Up");
   EXPECT_EQ(press(screen, "Enter"), Keys);
   EXPECT_TRUE(screen.settings().keyBindings.empty());
@@ -122,7 +122,7 @@ TEST(OptionsScreen, TheLastRowRestoresTheDefaultKeys) {
 }
 
 TEST(OptionsScreen, AGamepadChoosesChangesAndCloses) {
-  OptionsScreen screen(Settings{}, false);
+  OptionsScreen screen(Settings{});
   const auto pad = [&](KeyAction action) {
     return screen.pad(PadCommand{PadCommand::Kind::Press, action});
   };
@@ -138,7 +138,7 @@ TEST(OptionsScreen, AGamepadChoosesChangesAndCloses) {
 TEST(OptionsScreen, ItsLinesFitThePicture) {
   Settings settings;
   settings.keyBindings = {{KeyAction::Pause, {{"P"}, {"Ctrl+Alt+Pause"}, {"Ctrl+Alt+PgDn"}}}};
-  OptionsScreen screen(settings, false);
+  OptionsScreen screen(settings);
   const std::vector<std::string> lines = linesOf(screen.text());
   EXPECT_LE(lines.size(), 23u);  // 25 rows of the 8x8 font, less the box's frame and margins
   for (const std::string& line : lines) EXPECT_LE(line.size(), 37u) << line;

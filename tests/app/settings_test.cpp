@@ -234,12 +234,12 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
        "# mine\r\n[hoplark]\r\nvolume = 5\r\ncolour = red\r\n\r\nWINDOW=auto\r\n",
        "# mine\r\n[hoplark]\r\nvolume = 30\r\ncolour = red\r\n\r\nwindow = 640x480\r\n"
        "fullscreen = yes\r\naspect = yes\r\ninteger_scale = no\r\nkeys = modern\r\n"
-       "speaker_filter = yes\r\nrenderer = auto\r\nmaximised = no\r\n"},
+       "speaker_filter = yes\r\nrenderer = auto\r\nmaximised = no\r\nmute = no\r\n"},
       {"a byte-order mark stays; the first line's end is the file's",
        "\xEF\xBB\xBFvolume = 5\ncolour = red\r\n",
        "\xEF\xBB\xBFvolume = 30\ncolour = red\nwindow = 640x480\nfullscreen = yes\naspect = yes\n"
        "integer_scale = no\nkeys = modern\nspeaker_filter = yes\nrenderer = auto\nmaximised = "
-       "no\n"},
+       "no\nmute = no\n"},
       {"a line it cannot use stays, commented out under its reason",
        "volume = loud\nrubbish\nkeys = classic\n",
        "# hoplark could not use the next line: volume \"loud\" is not a whole number from 0 to "
@@ -248,19 +248,20 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
        "# hoplark could not use the next line: \"rubbish\" is not a setting (NAME = VALUE)\n"
        "# rubbish\nkeys = modern\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale "
        "= no\n"
-       "speaker_filter = yes\nrenderer = auto\nmaximised = no\n"},
+       "speaker_filter = yes\nrenderer = auto\nmaximised = no\nmute = no\n"},
       {"a file of nothing but faults keeps them all", "garbage\n\n",
        "# hoplark could not use the next line: \"garbage\" is not a setting (NAME = VALUE)\n"
        "# garbage\n\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nvolume "
        "= 30\n"
-       "keys = modern\nspeaker_filter = yes\nrenderer = auto\nmaximised = no\n"},
+       "keys = modern\nspeaker_filter = yes\nrenderer = auto\nmaximised = no\nmute = no\n"},
       {"a line commented out with its reason is not commented again, in [keys] too",
        "volume = 30\n# hoplark could not use the next line: \"x\" is not a setting (NAME = VALUE)\n"
        "# x\n[keys]\n# hoplark could not use the next line: \"y\" is not a setting (NAME = "
        "VALUE)\n# y\n",
        "volume = 30\n# hoplark could not use the next line: \"x\" is not a setting (NAME = VALUE)\n"
        "# x\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nkeys = "
-       "modern\nspeaker_filter = yes\nrenderer = auto\nmaximised = no\n[keys]\n# hoplark could not "
+       "modern\nspeaker_filter = yes\nrenderer = auto\nmaximised = no\nmute = no\n[keys]\n# "
+       "hoplark could not "
        "use the next "
        "line: \"y\" is not a setting (NAME = VALUE)\n# y\n"},
       {"the player's good keys stay as written, the settings lacked go before them; the bad lines "
@@ -269,7 +270,7 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
        "Dwon\n",
        "volume = 30\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nkeys = "
        "modern\n"
-       "speaker_filter = yes\nrenderer = auto\nmaximised = no\n[keys]\nwalk_left = A\n"
+       "speaker_filter = yes\nrenderer = auto\nmaximised = no\nmute = no\n[keys]\nwalk_left = A\n"
        "# hoplark could not use the next line: leave: \"Bogus\" is not a key name\n# leave = "
        "Bogus\n"
        "# hoplark could not use the next line: \"volume\" is not an action of [keys]\n"
@@ -281,7 +282,7 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
       {"a last line without a line end", "colour = red",
        "colour = red\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nvolume "
        "= 30\n"
-       "keys = modern\nspeaker_filter = yes\nrenderer = auto\nmaximised = no\n"},
+       "keys = modern\nspeaker_filter = yes\nrenderer = auto\nmaximised = no\nmute = no\n"},
   };
   const Settings settings = edited([](Settings& s) {
     s.window = WindowSize{640, 480};
@@ -312,7 +313,7 @@ TEST(Settings, KeysBoundAnewAreWrittenIntoKeys) {
   };
   const std::string settingsLines =
       "window = auto\nfullscreen = no\naspect = yes\ninteger_scale = no\nvolume = 100\nkeys = "
-      "modern\nspeaker_filter = yes\nrenderer = auto\nmaximised = no\n";
+      "modern\nspeaker_filter = yes\nrenderer = auto\nmaximised = no\nmute = no\n";
   const struct {
     const char* name;
     Settings settings;

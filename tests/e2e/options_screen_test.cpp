@@ -62,8 +62,12 @@ TEST(OptionsWindow, F2ShowsTheOptionsAndEachChangeIsWrittenAtOnce) {
   std::string kept = onceItHolds(ini, "volume = 90\n");
   EXPECT_TRUE(contains(kept, "volume = 90\n")) << kept;
   EXPECT_TRUE(kept.starts_with("# mine\n")) << kept;
+  ASSERT_TRUE(x.pressKey("Down"));  // mute, kept too, the volume with it
+  ASSERT_TRUE(x.pressKey("Return"));
+  kept = onceItHolds(ini, "mute = yes\n");
+  EXPECT_TRUE(contains(kept, "mute = yes\n") && contains(kept, "volume = 90\n")) << kept;
   // Down to jumping straight up, a key struck for it, kept in [keys].
-  for (int i = 0; i < 13; ++i) ASSERT_TRUE(x.pressKey("Down"));
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(x.pressKey("Down"));
   ASSERT_TRUE(x.pressKey("Return"));
   ASSERT_TRUE(x.pressKey("j"));
   kept = onceItHolds(ini, "jump_up = J\n");

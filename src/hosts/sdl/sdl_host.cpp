@@ -75,7 +75,6 @@ PlayerInputOptions inputOptions(SdlHostOptions& options) {
   input.say = options.say;
   input.askBeforeLeaving = options.askBeforeLeaving;
   if (options.keep) input.settings = options.settings;
-  input.mute = !options.sound;
   return input;
 }
 

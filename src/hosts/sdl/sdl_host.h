@@ -109,7 +109,6 @@ class SdlHost : public Host, private WindowActions {
   bool playAgain(MachinePort& machine);
   // The settings as the options screen left them, for the next game and the next start.
   Settings chosenSettings() const { return input_.chosenSettings().value_or(options_.settings); }
-  bool muted() const { return input_.muted(); }
 
  private:
   using Clock = std::chrono::steady_clock;

@@ -90,7 +90,7 @@ void SdlHost::optionChanged(MachinePort& machine, OptionChange change,
   switch (change) {
     case OptionChange::Volume:
     case OptionChange::Mute:
-      machine.speaker().setVolume(screen.mute() ? 0 : chosen.volume);
+      machine.speaker().setVolume(chosen.mute ? 0 : chosen.volume);
       break;
     case OptionChange::SpeakerFilter:
       machine.speaker().setFilter(chosen.speakerFilter);
@@ -104,7 +104,7 @@ void SdlHost::optionChanged(MachinePort& machine, OptionChange change,
     default:
       break;
   }
-  if (options_.keep && change != OptionChange::Mute) options_.keep(change, chosen);
+  if (options_.keep) options_.keep(change, chosen);
 }
 
 // --- Standing still ---------------------------------------------------------------------------
