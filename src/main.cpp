@@ -2,8 +2,10 @@
 // (app/run_config.h), a host, a Machine, the game; the dumps at exit. Its messages go to
 // standard error.
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -16,6 +18,8 @@
 #include "app/options.h"
 #include "app/output_paths.h"
 #include "app/outputs.h"
+#include "app/pictures_folder.h"
+#include "app/play_again.h"
 #include "app/run_config.h"
 #include "app/settings.h"
 #include "app/settings_file.h"
@@ -27,11 +31,13 @@
 #include "game/score/score_file.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
+#include "icon_picture.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
 #include "platform/command_line.h"
 #include "platform/fatal_notice.h"
 #include "platform/pinned_folder_files.h"
+#include "platform/regular_file.h"
 #include "platform/standard_streams.h"
 #include "platform/system_files.h"
 #include "platform/temporary_cleanup.h"
@@ -45,6 +51,7 @@ struct Run {
   const Options& options;
   RunConfig config;
   const Messages& messages;
+  std::function<void(OptionChange, const Settings&)> keep;  // a window run's options screen
 };
 
 // Runs the game to its end; the status it ended with. A record the game could not keep turns an
@@ -64,12 +71,26 @@ int playGame(MachinePort& machine, Host& host, const Run& run, Outputs& out) {
   return status;
 }
 
-// Opens the outputs and plays; the exit status.
-int play(Host& host, const Run& run, Outputs& out) {
+// Opens the outputs and plays; the exit status. In a window that offers it, game after game on a
+// fresh Machine each, while the player asks for another; the status is the last game's.
+int play(Host& host, const Run& run, Outputs& out, SdlHost* window = nullptr) {
   // Opened once the host stands, so that a run that cannot start leaves existing files alone.
   if (!openOutputs(run.options, out, run.messages)) return kExitUsage;
-  MachinePort machine(host, run.config.machine);
-  return playGame(machine, host, run, out);
+  MachineConfig config = run.config.machine;
+  for (;;) {
+    MachinePort machine(host, config);
+    const int status = playGame(machine, host, run, out);
+    const bool fine = status == kExitEnded || status == kExitRecordLost;
+    if (!window || !fine || !window->playAgain(machine)) return status;
+    // The next game draws its numbers from the clock as it stands now, unless the command line
+    // fixed them.
+    if (!run.options.startCentis) config.startCentis = wallClockCentis();
+    // And plays as the options screen left the sound and the keys.
+    const Settings chosen = window->chosenSettings();
+    config.volume = chosen.mute ? 0 : chosen.volume;
+    config.speakerFilter = chosen.speakerFilter;
+    config.classicKeys = chosen.classicKeys;
+  }
 }
 
 // Writes what was asked for on standard output; a closed or failing one is said, not taken for
@@ -83,9 +104,11 @@ int printed(const std::string& text, const std::string& what, const ClosedStream
   return kExitFatal;
 }
 
+// The one line of the fault and where to read more: the whole usage after it would scroll the
+// fault away on a small terminal.
 int usageError(const Messages& messages, const std::string& message) {
   messages.say(message);
-  std::cerr << "\n" << usageText(kLevelCount);
+  std::cerr << kSeeTheHelp << "\n";
   return kExitUsage;
 }
 
@@ -99,7 +122,7 @@ void startRecording(const Run& run, Outputs& out) {
 }
 
 WindowShape shapeOf(const WindowState& state) {
-  return {{state.width, state.height}, state.fullscreen};
+  return {{state.width, state.height}, state.fullscreen, state.maximised};
 }
 
 SdlHostOptions sdlHostOptions(const WindowConfig& window) {
@@ -112,6 +135,7 @@ SdlHostOptions sdlHostOptions(const WindowConfig& window) {
     sdl.windowHeight = window.size->height;
   }
   sdl.fullscreen = window.fullscreen;
+  sdl.maximised = window.maximised;
   sdl.aspect = window.aspect;
   sdl.integerScale = window.integerScale;
   sdl.renderer = window.renderer;
@@ -122,12 +146,20 @@ SdlHostOptions sdlHostOptions(const WindowConfig& window) {
 
 // The window, or nothing when none opens (the reason said). The Machine synthesises its sound
 // for an audio device that opened too.
-std::unique_ptr<SdlHost> windowHost(Run& run, KeyScript script, Outputs& out) {
+std::unique_ptr<SdlHost> windowHost(Run& run, KeyScript script, Outputs& out, std::string notice) {
   SdlHostOptions window = sdlHostOptions(run.config.window);
+  window.notice = std::move(notice);
+  window.settings = run.config.window.settings;
+  window.keep = run.keep;
+  // Twice the icon's drawing: sharp in a task bar and a window list alike.
+  const Image icon = iconPicture(2);
+  window.icon = icon.rgb;
+  window.iconSide = icon.width;
   if (!run.options.input.empty()) window.script = std::move(script);
   window.recorder = out.recorder ? &*out.recorder : nullptr;
   window.wav = run.options.wav.empty() ? nullptr : &out.wav;
   window.say = run.messages.channel();
+  window.askBeforeLeaving = !run.config.machine.classicKeys;
   try {
     auto host = std::make_unique<SdlHost>(std::move(window));
     keepDisplayLibrariesForTheLeakCheck();
@@ -150,14 +182,24 @@ int runHeadless(const Run& run, KeyScript script) {
   return play(host, run, out);
 }
 
+// The first key that shows the options screen, as bound; empty for none.
+std::string optionsKeyOf(const WindowConfig& window) {
+  const std::vector<KeyChord>& keys = window.bindings.keysOf(KeyAction::Options);
+  return keys.empty() ? std::string() : chordName(keys.front());
+}
+
 // In a window: the settings file keeps what the player changed in the window.
 int runInWindow(Run& run, KeyScript script, const SettingsFile& file) {
   Outputs out;
   startRecording(run, out);
-  const std::unique_ptr<SdlHost> host = windowHost(run, std::move(script), out);
+  // The options screen's changes are kept in the file as they are made.
+  run.keep = [&file](OptionChange change, const Settings& chosen) { file.keep(change, chosen); };
+  const std::unique_ptr<SdlHost> host =
+      windowHost(run, std::move(script), out,
+                 faultNotice("hoplark.ini", file.faults(), optionsKeyOf(run.config.window)));
   if (!host) return kExitFatal;
   const WindowShape atStart = shapeOf(host->windowState());
-  const int status = play(*host, run, out);
+  const int status = play(*host, run, out, offersPlayAgain(run.options) ? host.get() : nullptr);
   file.save(atStart, shapeOf(host->windowState()));
   return status;
 }
@@ -177,6 +219,30 @@ bool recordsFolderReady(Run& run, std::optional<PinnedFolderFiles>& pinned) {
   return true;
 }
 
+// The text of a small file of the player's, read only from a regular file; empty when there is
+// none or it cannot be read.
+std::string smallFileText(const std::optional<std::filesystem::path>& path) {
+  if (!path) return {};
+  const OpenedFile opened = openRegularFile(*path);
+  if (!opened.file) return {};
+  std::string text(16 * 1024, '\0');
+  text.resize(std::fread(text.data(), 1, text.size(), opened.file));
+  std::fclose(opened.file);
+  return text;
+}
+
+// The player's Pictures folder for F12 with --user-data, where the desktop names one that is
+// there.
+std::optional<std::filesystem::path> picturesOfTheUser() {
+  const char* home = std::getenv("HOME");
+  const std::optional<std::filesystem::path> folder =
+      picturesFolder(std::getenv("XDG_PICTURES_DIR"),
+                     smallFileText(userDirsFile(std::getenv("XDG_CONFIG_HOME"), home)), home);
+  std::error_code error;
+  if (!folder || !std::filesystem::is_directory(*folder, error)) return std::nullopt;
+  return folder;
+}
+
 // What the run is made from; a window run reads the settings file too, a headless run never.
 RunInputs inputsOf(const Options& options, const KeyScript& script, const Messages& messages) {
   RunInputs in;
@@ -187,6 +253,7 @@ RunInputs inputsOf(const Options& options, const KeyScript& script, const Messag
   in.levels = kLevelCount;
   if (options.userData) {
     in.userData = userDataFolder();
+    if (!options.headless) in.pictures = picturesOfTheUser();
   }
   in.messages = messages;
   in.files = &systemFiles();
@@ -211,7 +278,7 @@ int run(const Options& options, const Messages& messages) {
     file = SettingsFile::open(messages);
     in.settings = file->settings();
   }
-  Run run{options, runConfig(in), messages};
+  Run run{options, runConfig(in), messages, {}};
   if (const std::optional<std::string> problem =
           outputPathsProblem(options, keptFiles(run, file), script)) {
     messages.say(*problem);

@@ -10,7 +10,7 @@ constexpr std::size_t indexOf(KeyAction action) {
   return static_cast<std::size_t>(action);
 }
 
-constexpr std::size_t kActions = indexOf(KeyAction::KeyHelp) + 1;
+constexpr std::size_t kActions = indexOf(KeyAction::Options) + 1;
 
 // The action a chord is bound to: the chord itself, else (unless told not to) the key without Alt
 // and Ctrl, so that a key bound alone works whatever is held with it.
@@ -88,6 +88,10 @@ const std::vector<KeyChord>& KeyBindings::keysOf(KeyAction action) const {
 std::string KeyBindings::namesOf(KeyAction action) const {
   const std::string names = chordNames(keysOf(action));
   return names.empty() ? "no key" : names;
+}
+
+std::optional<KeyAction> KeyBindings::actionOf(const KeyChord& pressed) const {
+  return lookUp(bound_, pressed);
 }
 
 KeyUse KeyBindings::use(const KeyChord& pressed, bool readingLine) const {

@@ -47,6 +47,10 @@ class KeyBindings {
   // The same as one line: "keypad 4, Left", or "no key".
   std::string namesOf(KeyAction action) const;
 
+  // The action the key is bound to now, if any (with Alt or Ctrl, the key's own when the chord
+  // itself is bound to nothing).
+  std::optional<KeyAction> actionOf(const KeyChord& pressed) const;
+
   // What the key does. In line input a key that types goes as typed, and the game's actions are
   // the keys' own, so that a name or the speed reads the keys as typed; the window's actions
   // work there through keys that type nothing (F1, F11, Pause).

@@ -6,12 +6,13 @@
 #include <string>
 
 #include "app/key_bindings.h"
+#include "app/picture_label.h"
 
 namespace hoplark {
 
-inline constexpr std::size_t kKeyHelpWidth = 37;
+inline constexpr std::size_t kKeyHelpWidth = kLabelLetters;
 
-// The lines, "\n" between them.
-std::string keyHelpText(const KeyBindings& bindings);
+// The lines, "\n" between them; the options screen's key only where there is one to show.
+std::string keyHelpText(const KeyBindings& bindings, bool optionsScreen = true);
 
 }  // namespace hoplark

@@ -2,6 +2,9 @@
 
 #include <array>
 #include <cctype>
+#include <vector>
+
+#include "app/nearest_name.h"
 
 #include "machine/pc_key.h"
 
@@ -95,6 +98,24 @@ std::string_view keyNameOfUsage(int usage) {
     if (named.usage == usage) return named.name;
   }
   return {};
+}
+
+std::optional<std::string> nearestKeyChord(std::string_view text) {
+  std::string prefix;
+  for (bool more = true; more;) {
+    more = false;
+    for (const std::string_view modifier : {std::string_view("Alt+"), std::string_view("Ctrl+")}) {
+      if (takePrefix(text, modifier)) {
+        prefix += modifier;
+        more = true;
+      }
+    }
+  }
+  std::vector<std::string_view> names;
+  for (const NamedUsage& named : kKeyNames) names.push_back(named.name);
+  const std::optional<std::string_view> nearest = nearestName(text, names);
+  if (!nearest) return std::nullopt;
+  return prefix + std::string(*nearest);
 }
 
 bool typesInLineInput(std::string_view key) {

@@ -30,6 +30,10 @@ std::string chordNames(std::span<const KeyChord> chords);
 // Both Enter keys are "Enter".
 std::string_view keyNameOfUsage(int usage);
 
+// The name nearest to a text that names no key, as a player would write the chord: "Alt+Right" for
+// "alt+Rigth"; nothing when no name is near enough to be what was meant (app/nearest_name.h).
+std::optional<std::string> nearestKeyChord(std::string_view text);
+
 // Whether the key types something line input reads: a character, the blank, Enter, Backspace.
 bool typesInLineInput(std::string_view key);
 

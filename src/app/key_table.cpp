@@ -23,9 +23,12 @@ constexpr KeyRow kKeys[] = {
      "for it, which has none until it is bound in hoplark.ini (see FILES)."},
     {NextLevel, KeyPlace::Game, "next_level", "N", "", "skip to the next level (a capital N)",
      "Skips to the next level (a capital N: with Shift or CapsLock)."},
-    {Quit, KeyPlace::Game, "leave", "Esc", "", "leave the game (with NumLock on)",
-     "Leaves the game. Esc gets through only while NumLock, CapsLock, Shift, Ctrl or Alt is on; "
-     "the instructions ask the player to switch NumLock on."},
+    {Quit, KeyPlace::Game, "leave", "Esc", "",
+     "leave the game: asks first (with --classic-keys, NumLock on)",
+     "Leaves the game. In the modern layout it asks \"Leave the game?\" over the picture, the "
+     "game standing still: Esc or Y leaves, any other key plays on. With --classic-keys Esc "
+     "gets through only while NumLock, CapsLock, Shift, Ctrl or Alt is on, as the instructions "
+     "ask the player to switch NumLock on."},
     {Pause, KeyPlace::Window, "pause", "Pause", "",
      "pause; any key goes on (losing the focus pauses too)",
      "Pauses the game: the figure, the spark, the bonus and the sound stand still. Any key goes "
@@ -35,12 +38,23 @@ constexpr KeyRow kKeys[] = {
     {SaveScreenshot, KeyPlace::Window, "screenshot", "F12", "",
      "save the picture as hoplark-YYYYMMDD-HHMMSS.png (see Files)",
      "Saves the picture as shown as hoplark-YYYYMMDD-HHMMSS.png in the current folder (with "
-     "--user-data, in the player's data folder), never over an existing file; the window's "
-     "title says so."},
+     "--user-data, in the player's Pictures folder or data folder), never over an existing file; "
+     "the window's title says so, and its full path stands at the foot of the picture for a few "
+     "seconds, in full screen too."},
     {KeyHelp, KeyPlace::Window, "key_help", "F1", "", "show the keys as bound now; any key goes on",
      "Shows the keys as they are bound now, and the gamepad's buttons, over the picture; the "
      "game stands still meanwhile, as in a pause. Any key goes on. The list is never in a "
      "screenshot or a recording."},
+    {Options, KeyPlace::Window, "options", "F2", "",
+     "the options: sound, picture and keys, kept in hoplark.ini",
+     "Shows the options over the picture, the game standing still meanwhile: the sound's volume, "
+     "mute, the speaker filter, integer scaling, full screen, the renderer, the key layout and "
+     "the keys of every action. The arrow keys (or a gamepad's d-pad) choose and change, Enter "
+     "(or the right face button) sets; on an action's row the next key struck is bound to it, "
+     "taken from the action that had it, Backspace leaves the action no key, and the last row "
+     "restores the default keys. Each change counts at once and is written to hoplark.ini, but "
+     "for the renderer, which counts from the next start, and the key layout, from the next "
+     "game. Esc or F2 closes."},
 };
 
 }  // namespace

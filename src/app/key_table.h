@@ -26,6 +26,7 @@ enum class KeyAction {
   FullScreen,
   SaveScreenshot,
   KeyHelp,
+  Options,
 };
 
 // Who reads the key: the game through the PC's keyboard, or the window around it.

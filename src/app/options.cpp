@@ -184,16 +184,21 @@ constexpr OptionRule kOptions[] = {
      "window's title says it is a practice game; a run with --headless says so once on standard "
      "error. A recording of a practice game names its level, and its replay starts there too.",
      [](Options& o, const std::string& v) {
-       // Whether the game holds that level is checkPracticeLevel's to say.
-       o.practiceLevel = static_cast<int>(
-           wholeNumber("level", v, 1, std::numeric_limits<int>::max(), "a level number from 1"));
+       // Whether the game holds that level is checkPracticeLevel's to say, for 0 and the
+       // numbers below as for those above: "there is no level 0", and which levels there are.
+       o.practiceLevel =
+           static_cast<int>(wholeNumber("level", v, std::numeric_limits<int>::min(),
+                                        std::numeric_limits<int>::max(), "a level number"));
      },
      true},
     {"user-data", 0, "", PracticeAndRecords,
-     "keep SCORES.DAT and F12 pictures in the user's data folder (see Files)",
-     "Keeps SCORES.DAT and the pictures F12 saves in the player's own data folder, "
-     "$XDG_DATA_HOME/hoplark (or ~/.local/share/hoplark when XDG_DATA_HOME is not set), not in "
-     "the current folder. Missing folders are made, readable by their owner alone. When the "
+     "records in the user's data folder, F12 pictures in Pictures (Files)",
+     "Keeps SCORES.DAT in the player's own data folder, $XDG_DATA_HOME/hoplark (or "
+     "~/.local/share/hoplark when XDG_DATA_HOME is not set), not in the current folder, and "
+     "saves the pictures of F12 in the player's Pictures folder as the desktop names it "
+     "(XDG_PICTURES_DIR, from the environment or xdg-user-dirs' user-dirs.dirs) where that "
+     "folder is there, else beside the records. Missing data folders are made, readable by their "
+     "owner alone. When the "
      "folder is a link, not a folder of the player's, or cannot be made, the program says so and "
      "does not start, so that no record is written elsewhere. The menu entry starts the game "
      "with this option.",
@@ -309,7 +314,8 @@ constexpr std::string_view kPosixFiles =
     "Files:\n"
     "  SCORES.DAT                  the table of records, in the current folder; with\n"
     "                              --user-data in $XDG_DATA_HOME/hoplark (else\n"
-    "                              ~/.local/share/hoplark), with the F12 pictures\n"
+    "                              ~/.local/share/hoplark); the F12 pictures then go\n"
+    "                              to the Pictures folder (XDG_PICTURES_DIR) where named\n"
     "  hoplark.ini                 the settings of window runs, in $XDG_CONFIG_HOME/hoplark\n"
     "                              (else ~/.config/hoplark)\n";
 constexpr std::string_view kWindowsFiles =

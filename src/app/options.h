@@ -122,6 +122,9 @@ void checkPracticeLevel(int level, int levels, std::string_view where = "--level
 // the one-letter forms.
 Options parseOptions(std::span<const std::string> args);
 
+// Said after a wrong option, in place of the whole usage text.
+inline constexpr std::string_view kSeeTheHelp = "Try 'hoplark --help'";
+
 // One line for each option, then the keys, the files and the exit statuses; `levels` is the
 // number of levels the game holds.
 std::string usageText(int levels);

@@ -17,10 +17,15 @@ char textAlsoSent(const PcKey& key) {
 PlayerInput::PlayerInput(PlayerInputOptions options, WindowActions& window)
     : options_(std::move(options)), window_(window), tap_(options_.recorder) {
   if (options_.script) player_.emplace(std::move(*options_.script), &tap_);
+  if (options_.settings) classicKeys_ = options_.settings->classicKeys;
 }
 
 bool PlayerInput::keyDown(MachinePort& machine, const HostKey& key) {
   const KeyUse use = options_.bindings.use(key.chord, machine.readingLine());
+  if (standstill_ == Standstill::Options) {
+    if (!key.repeat && !key.shiftOrLock) optionsKey(machine, key);
+    return false;
+  }
   if (standingStill()) {
     goesOn(machine, key, use);
     return false;
@@ -29,6 +34,11 @@ bool PlayerInput::keyDown(MachinePort& machine, const HostKey& key) {
   dropText_ = key.repeat && key.code == heldResumeKey_;
   if (dropText_) return false;
   takeState(machine, key.state);
+  if (asksToLeave(machine, key)) {
+    dropText_ = true;
+    standStill(Standstill::LeavePrompt);
+    return false;
+  }
   if (use.kind != KeyUse::Kind::AsTyped) {
     // The key stands for an action or for nothing: what it types goes no further.
     dropText_ = true;
@@ -42,6 +52,22 @@ bool PlayerInput::keyDown(MachinePort& machine, const HostKey& key) {
   return deliver(machine, *key.key);
 }
 
+namespace {
+
+// The answers to "Leave the game?" that leave: Esc, Y, or the key the player bound to leaving.
+bool leavesFromPrompt(const KeyChord& chord, const KeyUse& use) {
+  if (use.kind == KeyUse::Kind::Action && use.action == KeyAction::Quit) return true;
+  return !chord.alt && !chord.ctrl && (chord.key == "Esc" || chord.key == "Y");
+}
+
+}  // namespace
+
+// The modern layout's leave key asks first; in line input (the speed, a name) keys type as struck.
+bool PlayerInput::asksToLeave(const MachinePort& machine, const HostKey& key) const {
+  return options_.askBeforeLeaving && !key.repeat && !machine.readingLine() &&
+         options_.bindings.actionOf(key.chord) == KeyAction::Quit;
+}
+
 // Whether a key ends the standstill: any but a held key's repeat, the shift and lock keys and the
 // window's full screen and screenshot, which do their work meanwhile. The key that ends it goes
 // no further, nor do its text and its repeats.
@@ -52,6 +78,7 @@ void PlayerInput::goesOn(const MachinePort& machine, const HostKey& key, const K
     windowAction(machine, use.action);
     return;
   }
+  if (standstill_ == Standstill::LeavePrompt) leaveWhenGoneOn_ = leavesFromPrompt(key.chord, use);
   heldResumeKey_ = key.code;
   dropText_ = true;
   textAlreadySent_ = 0;
@@ -124,9 +151,13 @@ void PlayerInput::standStill(Standstill kind) {
 std::string PlayerInput::overlay() const {
   switch (standstill_) {
     case Standstill::Paused:
-      return "Paused";
+      return std::string(kPausedText);
     case Standstill::KeyHelp:
-      return keyHelpText(options_.bindings);
+      return keyHelpText(options_.bindings, options_.settings.has_value());
+    case Standstill::LeavePrompt:
+      return std::string(kLeavePromptText);
+    case Standstill::Options:
+      return optionsScreen_ ? optionsScreen_->text() : std::string();
     case Standstill::None:
       break;
   }
@@ -146,6 +177,11 @@ void PlayerInput::windowAction(const MachinePort& machine, KeyAction action) {
       break;
     case KeyAction::KeyHelp:
       standStill(Standstill::KeyHelp);
+      break;
+    case KeyAction::Options:
+      if (!options_.settings || standingStill()) break;
+      optionsScreen_.emplace(*options_.settings);
+      standStill(Standstill::Options);
       break;
     default:
       break;
@@ -187,8 +223,49 @@ void PlayerInput::takeState(MachinePort& machine, const ShiftState& state) {
 }
 
 void PlayerInput::closed(MachinePort& machine) {
+  closed_ = true;
   tap_.quit(machine.now());
   machine.endProgram(kExitEnded);
+}
+
+// A key on the options screen; the key that closes it goes no further, nor its text.
+void PlayerInput::optionsKey(MachinePort& machine, const HostKey& key) {
+  heldResumeKey_ = key.code;
+  dropText_ = true;
+  textAlreadySent_ = 0;
+  optionChanged(machine, optionsScreen_->key(key.chord));
+}
+
+void PlayerInput::padOnOptions(MachinePort& machine, const PadCommand& command) {
+  if (standstill_ == Standstill::Options) optionChanged(machine, optionsScreen_->pad(command));
+}
+
+void PlayerInput::optionChanged(MachinePort& machine, OptionChange change) {
+  if (change == OptionChange::None) return;
+  if (change == OptionChange::Closed) {
+    standstill_ = Standstill::None;
+    return;
+  }
+  options_.settings = optionsScreen_->settings();
+  // The keys count at once, in this game's layout; a new layout waits for the next game.
+  if (change == OptionChange::Keys) {
+    options_.bindings = KeyBindings(classicKeys_, options_.settings->keyBindings);
+  }
+  window_.optionChanged(machine, change, *optionsScreen_);
+}
+
+void PlayerInput::newGame(int heldKey) {
+  standstill_ = Standstill::None;
+  leaveWhenGoneOn_ = false;
+  textAlreadySent_ = 0;
+  dropText_ = false;
+  heldResumeKey_ = heldKey;
+  state_ = ShiftState();
+  if (options_.settings) {
+    classicKeys_ = options_.settings->classicKeys;
+    options_.bindings = KeyBindings(classicKeys_, options_.settings->keyBindings);
+    options_.askBeforeLeaving = !classicKeys_;
+  }
 }
 
 void PlayerInput::sync(MachinePort& machine, SyncPoint point) {

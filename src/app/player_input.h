@@ -14,7 +14,13 @@
 // a screenshot, a dump nor a recording holds it). A pause (also when the focus is lost) ends with
 // any key but a shift or lock key or the window's full screen and screenshot, which do their work
 // meanwhile, or any gamepad button, which then goes no further, or when the
-// focus comes back; the key help ends the same way but for the focus.
+// focus comes back; the key help ends the same way but for the focus. The options screen (F2,
+// app/options_screen.h) is one more: the keys and the gamepad work it until it closes.
+//
+// In the modern key layout the key that leaves asks first: "Leave the game?" stands still like
+// the pause, Esc or Y (or the leave key itself) leaves and any other key plays on. Leaving then
+// delivers Esc with NumLock on for that press alone, as the gamepad's leave does, so that the
+// game's own ending runs; the classic layout keeps the old PC's Esc rule as it is.
 
 #include <cstdint>
 #include <functional>
@@ -26,6 +32,7 @@
 #include "app/gamepad.h"
 #include "app/key_bindings.h"
 #include "app/key_script.h"
+#include "app/options_screen.h"
 #include "app/recording_tap.h"
 #include "app/script_player.h"
 #include "machine/host.h"
@@ -53,13 +60,25 @@ class WindowActions {
   virtual ~WindowActions() = default;
   virtual void toggleFullScreen() = 0;
   virtual void saveScreenshot(const MachinePort& machine) = 0;
+  // A change made on the options screen, for the host to apply and keep (the keys are the
+  // front end's own, applied already). None by default: a host without the screen.
+  virtual void optionChanged(MachinePort& /*machine*/, OptionChange /*change*/,
+                             const OptionsScreen& /*screen*/) {}
 };
+
+// What the standstills say over the picture (the key help is app/key_help.h's).
+inline constexpr std::string_view kPausedText = "Paused\n\nAny key goes on";
+inline constexpr std::string_view kLeavePromptText =
+    "Leave the game?\n\nEsc or Y leaves\nany other key plays on";
 
 struct PlayerInputOptions {
   KeyBindings bindings = KeyBindings();
   std::optional<KeyScript> script;            // played into the live game
   KeyScriptWriter* recorder = nullptr;        // receives every key and every lock or shift change
   std::function<void(std::string_view)> say;  // the program's messages; none when empty
+  bool askBeforeLeaving = false;              // the modern layout's "Leave the game?"
+  // What the options screen (F2) starts from: the run's settings; no screen when empty.
+  std::optional<Settings> settings;
 };
 
 // The character a text event may carry for this key after its key-down: Space, or a keypad
@@ -68,7 +87,7 @@ char textAlsoSent(const PcKey& key);
 
 class PlayerInput {
  public:
-  enum class Standstill { None, Paused, KeyHelp };
+  enum class Standstill { None, Paused, KeyHelp, LeavePrompt, Options };
 
   PlayerInput(PlayerInputOptions options, WindowActions& window);
 
@@ -85,10 +104,18 @@ class PlayerInput {
   // A gamepad's button pressed while the game stands still: it goes on, and for Back with Start
   // leaves once it does. Nothing held goes any further.
   void padGoesOn(const std::optional<PadCommand>& command);
+  // A gamepad's command while the options screen is shown.
+  void padOnOptions(MachinePort& machine, const PadCommand& command);
+  // The settings as the options screen left them (the run's while it was never shown).
+  std::optional<Settings> chosenSettings() const { return options_.settings; }
   // The game goes on after standing still: a leave asked meanwhile is delivered now.
   void goneOn(MachinePort& machine);
   // The window was closed: the recording ends there and so does the game.
   [[noreturn]] void closed(MachinePort& machine);
+  bool windowClosed() const { return closed_; }
+  // A new game on a fresh Machine: nothing of the last one's standstill or lock states stays;
+  // the host's key `heldKey` that started it goes no further while held (0 for none).
+  void newGame(int heldKey);
 
   // The replayed script: its events due now, and when the next is.
   void sync(MachinePort& machine, SyncPoint point);
@@ -114,6 +141,9 @@ class PlayerInput {
   void windowAction(const MachinePort& machine, KeyAction action);
   void goesOn(const MachinePort& machine, const HostKey& key, const KeyUse& use);
   void standStill(Standstill kind);
+  bool asksToLeave(const MachinePort& machine, const HostKey& key) const;
+  void optionsKey(MachinePort& machine, const HostKey& key);
+  void optionChanged(MachinePort& machine, OptionChange change);
 
   PlayerInputOptions options_;
   WindowActions& window_;
@@ -122,6 +152,9 @@ class PlayerInput {
   ShiftState state_;
   Standstill standstill_ = Standstill::None;
   bool leaveWhenGoneOn_ = false;
+  bool closed_ = false;
+  std::optional<OptionsScreen> optionsScreen_;
+  bool classicKeys_ = false;  // the layout of this game, which a change on the screen awaits
   char textAlreadySent_ = 0;
   // The key that ended a standstill: its text and its repeats while held go no further.
   bool dropText_ = false;

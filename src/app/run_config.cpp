@@ -46,7 +46,7 @@ MachineConfig machineConfig(const RunInputs& in, const Settings& settings) {
   const Options& options = in.options;
   MachineConfig config;
   config.pace = options.pace;
-  config.volume = settings.volume;
+  config.volume = settings.mute ? 0 : settings.volume;
   config.classicKeys = settings.classicKeys;
   config.speakerFilter = settings.speakerFilter;
   // No folder when the environment names none for --user-data: the entry point then refuses the
@@ -75,12 +75,14 @@ WindowConfig windowConfig(const Options& options, const Settings& settings, int 
   window.scale = options.scale.value_or(kDefaultScale);
   window.size = settings.window;
   window.fullscreen = settings.fullscreen;
+  window.maximised = settings.maximised;
   window.aspect = settings.aspect;
   window.integerScale = settings.integerScale;
   window.renderer = settings.renderer;
   window.sound = !options.mute;
   window.bindings = KeyBindings(settings.classicKeys, settings.keyBindings);
   window.pictureFolder = folder;
+  window.settings = settings;
   return window;
 }
 
@@ -99,7 +101,9 @@ RunConfig runConfig(const RunInputs& inputs) {
   run.practiceLevel = practiceLevel(inputs);
   const Settings settings = settingsOf(inputs);
   run.machine = machineConfig(inputs, settings);
-  run.window = windowConfig(inputs.options, settings, run.practiceLevel, run.machine.folder);
+  const bool ownPictures = inputs.options.userData && inputs.pictures;
+  run.window = windowConfig(inputs.options, settings, run.practiceLevel,
+                            ownPictures ? *inputs.pictures : run.machine.folder);
   run.idleExitSeconds = inputs.options.idleExitSeconds;
   return run;
 }

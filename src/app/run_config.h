@@ -47,6 +47,9 @@ struct RunInputs {
   // configuration stands, so that a wrong option makes nothing).
   std::filesystem::path home = ".";
   std::optional<std::filesystem::path> userData;
+  // With --user-data, the player's Pictures folder for F12 (app/pictures_folder.h) where the
+  // entry point found one; else the pictures go with the records.
+  std::optional<std::filesystem::path> pictures;
   Messages messages;  // the sink the game's reports go to
   const FileSystem* files =
       nullptr;  // the files the Machine's text files use (MachineConfig::files)
@@ -59,12 +62,14 @@ struct WindowConfig {
   int scale = kDefaultScale;
   std::optional<WindowSize> size;  // in normal mode; none for the size the scale gives
   bool fullscreen = false;
+  bool maximised = false;
   bool aspect = true;
   bool integerScale = false;
   Renderer renderer = Renderer::Auto;
   bool sound = true;  // play the sound on a device
   KeyBindings bindings;
   std::filesystem::path pictureFolder = ".";  // where F12 saves the picture
+  Settings settings;  // the run's settings as a whole, which the options screen starts from
 };
 
 struct RunConfig {

@@ -6,6 +6,7 @@
 
 #include "app/ascii_case.h"
 #include "app/message_text.h"
+#include "app/nearest_name.h"
 
 namespace hoplark {
 
@@ -105,28 +106,70 @@ constexpr auto kKnown = std::to_array<KnownSetting>({
        return std::nullopt;
      },
      [](const Settings& s) { return std::string(rendererName(s.renderer)); }},
+    {"maximised", "yes opens the window maximised, as it was left; its size above is kept apart",
+     readYesOrNo<&Settings::maximised>, writeYesOrNo<&Settings::maximised>},
+    {"mute", "yes silences the sound (the options screen's mute), the volume above kept",
+     readYesOrNo<&Settings::mute>, writeYesOrNo<&Settings::mute>},
 });
 
-// A line of [keys]: an action's name and its keys. Nothing when it binds, else what is wrong.
-std::optional<std::string> readBinding(std::string_view name, std::string_view value,
-                                       std::vector<KeyOverride>& bindings) {
+// What a line of [keys] binds, and what is wrong with it.
+struct BindingRead {
+  std::optional<KeyOverride> binding;  // its action with the names that are keys
+  std::optional<KeyAction> action;     // the action it names, if there is one
+  std::optional<std::string> fault;
+  std::string_view outcome;  // what came of a fault
+};
+
+constexpr std::string_view kDefaultStands = "using the default instead";
+constexpr std::string_view kLineLeftOut = "the line is left out";
+constexpr std::string_view kOtherKeysBound = "its other keys are bound";
+constexpr std::string_view kActionKeepsKeys = "the action keeps its keys";
+
+std::string didYouMean(const std::optional<std::string>& nearest) {
+  return nearest ? " (did you mean " + *nearest + "?)" : "";
+}
+
+std::optional<std::string> nearestAction(std::string_view name) {
+  std::vector<std::string_view> names;
+  for (const KeyRow& row : keyRows()) names.push_back(row.name);
+  const std::optional<std::string_view> nearest = nearestName(name, names);
+  return nearest ? std::optional<std::string>(*nearest) : std::nullopt;
+}
+
+// A line of [keys]: an action's name and its keys. The names that are keys bind even when others
+// on the line are not; a line whose every name is wrong binds nothing, and no names unbind.
+BindingRead readBinding(std::string_view name, std::string_view value) {
   const auto rows = keyRows();
   const auto row = std::find_if(rows.begin(), rows.end(),
                                 [&](const KeyRow& r) { return r.name == lowerCase(name); });
-  if (row == rows.end()) return quoted(name) + " is not an action of [keys]";
+  if (row == rows.end()) {
+    return {std::nullopt, std::nullopt,
+            quoted(name) + " is not an action of [keys]" + didYouMean(nearestAction(name)),
+            kLineLeftOut};
+  }
   KeyOverride binding{row->action, {}};
+  std::string wrong;
   for (std::string_view rest = value; !rest.empty();) {
     const std::size_t comma = rest.find(',');
     const std::string_view keyName = trimmed(rest.substr(0, comma));
     rest = comma == std::string_view::npos ? "" : rest.substr(comma + 1);
     if (keyName.empty() && comma == std::string_view::npos) break;
-    const std::optional<KeyChord> chord = parseKeyChord(keyName);
-    if (!chord) return std::string(row->name) + ": " + quoted(keyName) + " is not a key name";
-    binding.keys.push_back(*chord);
+    if (const std::optional<KeyChord> chord = parseKeyChord(keyName)) {
+      binding.keys.push_back(*chord);
+      continue;
+    }
+    wrong += (wrong.empty() ? "" : "; ") + quoted(keyName) + " is not a key name" +
+             didYouMean(nearestKeyChord(keyName));
   }
-  std::erase_if(bindings, [&](const KeyOverride& b) { return b.action == binding.action; });
-  bindings.push_back(std::move(binding));
-  return std::nullopt;
+  if (wrong.empty()) return {std::move(binding), row->action, std::nullopt, {}};
+  std::string fault = std::string(row->name) + ": " + wrong;
+  if (binding.keys.empty()) return {std::nullopt, row->action, std::move(fault), kActionKeepsKeys};
+  return {std::move(binding), row->action, std::move(fault), kOtherKeysBound};
+}
+
+// The line a rewrite puts in place of a line of [keys] it could use in part: the names it bound.
+std::string bindingLine(const KeyOverride& binding) {
+  return std::string(keyRow(binding.action).name) + " = " + chordNames(binding.keys);
 }
 
 bool isSection(std::string_view body) {
@@ -174,6 +217,12 @@ struct Line {
 // A blank line or a comment, in every section.
 bool isComment(std::string_view body) {
   return body.empty() || body[0] == '#' || body[0] == ';';
+}
+
+// A line of [keys] that names an action: NAME = KEYS.
+bool isBinding(bool inKeys, const Line& line, std::string_view body) {
+  return inKeys && line.kind != Line::Kind::Fault && !isComment(body) && !isSection(body) &&
+         body.find('=') != std::string_view::npos;
 }
 
 Line classify(std::string_view text) {
@@ -261,6 +310,21 @@ std::string styled(const std::string& text, TextStyle style) {
   return out;
 }
 
+BindingRead bindingOf(std::string_view body) {
+  const std::size_t equals = body.find('=');
+  return readBinding(trimmed(body.substr(0, equals)), trimmed(body.substr(equals + 1)));
+}
+
+// A later line for the same action takes the place of an earlier one.
+void bind(std::vector<KeyOverride>& bindings, KeyOverride binding) {
+  std::erase_if(bindings, [&](const KeyOverride& b) { return b.action == binding.action; });
+  bindings.push_back(std::move(binding));
+}
+
+std::string_view faultOutcome(const Line& line) {
+  return line.kind == Line::Kind::Known ? kDefaultStands : kLineLeftOut;
+}
+
 std::string freshText(const Settings& settings) {
   std::string text =
       "# Hoplark's settings, rewritten when a game in a window ends; it keeps the window's size\n"
@@ -281,7 +345,7 @@ SettingsRead parseSettings(std::string_view text) {
       text.size() > kLargestSettingsFile ? std::vector<std::string_view>{} : splitLines(text);
   if (std::optional<std::string> why = notSettings(text, lines)) {
     read.settingsFile = false;
-    read.faults.push_back({0, std::move(*why)});
+    read.faults.push_back({0, std::move(*why), {}});
     return read;
   }
   bool inKeys = false;
@@ -290,18 +354,73 @@ SettingsRead parseSettings(std::string_view text) {
     const int number = static_cast<int>(i + 1);
     const std::string_view body = trimmed(lines[i]);
     if (isSection(body)) inKeys = isKeysSection(body);
-    const std::size_t equals = body.find('=');
-    if (inKeys && line.kind != Line::Kind::Fault && !isComment(body) &&
-        equals != std::string_view::npos) {
-      if (auto fault = readBinding(trimmed(body.substr(0, equals)),
-                                   trimmed(body.substr(equals + 1)), read.settings.keyBindings)) {
-        read.faults.push_back({number, std::move(*fault)});
-      }
+    if (isBinding(inKeys, line, body)) {
+      BindingRead binding = bindingOf(body);
+      if (binding.binding) bind(read.settings.keyBindings, std::move(*binding.binding));
+      if (binding.fault)
+        read.faults.push_back({number, std::move(*binding.fault), binding.outcome});
     } else if (std::optional<std::string> fault = lineFault(line, read.settings)) {
-      read.faults.push_back({number, std::move(*fault)});
+      read.faults.push_back({number, std::move(*fault), faultOutcome(line)});
     }
   }
   return read;
+}
+
+// The player's keys bound anew (on the options screen): each action's line of [keys] written where
+// the action's first line stood, its later lines and those of actions back at their defaults
+// left out, and the actions that had no line added at the section's end.
+struct Rebinding {
+  std::vector<KeyOverride> wanted;
+  std::vector<bool> written = std::vector<bool>(keyRows().size());
+  std::optional<std::size_t> keysEnd;  // where the [keys] section ended in the text written
+
+  const KeyOverride* find(KeyAction action) const {
+    const auto at = std::find_if(wanted.begin(), wanted.end(),
+                                 [&](const KeyOverride& o) { return o.action == action; });
+    return at == wanted.end() ? nullptr : &*at;
+  }
+  // The line in place of one of the action's, or nothing.
+  std::optional<std::string> lineFor(KeyAction action) {
+    const KeyOverride* binding = find(action);
+    const std::size_t index = static_cast<std::size_t>(action);
+    if (!binding || written[index]) return std::nullopt;
+    written[index] = true;
+    return bindingLine(*binding);
+  }
+  std::string lacked() const {
+    std::string lines;
+    for (const KeyOverride& binding : wanted) {
+      if (!written[static_cast<std::size_t>(binding.action)]) lines += bindingLine(binding) + "\n";
+    }
+    return lines;
+  }
+};
+
+// The bindings as sets, each action once (the last line for an action is the one that counts).
+std::vector<KeyOverride> byAction(std::vector<KeyOverride> bindings) {
+  std::stable_sort(bindings.begin(), bindings.end(),
+                   [](const KeyOverride& a, const KeyOverride& b) { return a.action < b.action; });
+  return bindings;
+}
+
+// One line of [keys] that names an action, as the rewrite writes it.
+void writeBinding(std::string& text, std::string_view original, std::string_view body,
+                  std::optional<Rebinding>& rebinding) {
+  const BindingRead binding = bindingOf(body);
+  if (rebinding && binding.action) {
+    if (std::optional<std::string> line = rebinding->lineFor(*binding.action)) {
+      text += *line + "\n";
+    }
+    return;
+  }
+  // The player's keys stand as written. A line it could not use, or not wholly, is commented
+  // out under its reason like any other, and the names it did bind follow it.
+  if (!binding.fault) {
+    text += std::string(original) + "\n";
+    return;
+  }
+  text += std::string(kLeftOut) + *binding.fault + "\n# " + std::string(original) + "\n";
+  if (binding.binding) text += bindingLine(*binding.binding) + "\n";
 }
 
 std::string settingsText(const Settings& settings, std::string_view previous) {
@@ -315,12 +434,25 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
   std::optional<std::size_t> keysSection;
   std::array<bool, kKnown.size()> written{};
   bool inKeys = false;
+  std::optional<Rebinding> rebinding;
+  const std::vector<KeyOverride> held =
+      fromNothing ? std::vector<KeyOverride>{} : parseSettings(previous).settings.keyBindings;
+  if (byAction(held) != byAction(settings.keyBindings)) {
+    rebinding.emplace();
+    rebinding->wanted = settings.keyBindings;
+  }
   for (std::string_view original : lines) {
     const Line line = classify(original);
     const std::string_view body = trimmed(original);
-    if (isSection(body)) inKeys = isKeysSection(body);
+    if (isSection(body)) {
+      if (inKeys && rebinding && !rebinding->keysEnd) rebinding->keysEnd = text.size();
+      inKeys = isKeysSection(body);
+    }
     if (!keysSection && inKeys) keysSection = text.size();
-    // The player's keys stand as written: the program never writes a binding.
+    if (isBinding(inKeys, line, body)) {
+      writeBinding(text, original, body, rebinding);
+      continue;
+    }
     if (inKeys && line.kind != Line::Kind::Fault) {
       text += std::string(original) + "\n";
       continue;
@@ -334,8 +466,16 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
     text += knownLine(*line.known, settings) + "\n";
     written[static_cast<std::size_t>(line.known - kKnown.data())] = true;
   }
+  // The actions bound anew that had no line: at the end of [keys], or in a section of their own.
+  const std::string newKeys = rebinding ? rebinding->lacked() : std::string();
   if (text.find_first_not_of(" \t\n") == std::string::npos) {
-    return styled(freshText(settings), style);
+    return styled(freshText(settings) + (newKeys.empty() ? "" : "\n[keys]\n" + newKeys), style);
+  }
+  if (!newKeys.empty() && !keysSection) {
+    keysSection = text.size();
+    text += "[keys]\n" + newKeys;
+  } else if (!newKeys.empty()) {
+    text.insert(rebinding->keysEnd.value_or(text.size()), newKeys);
   }
   std::string lacked;
   for (std::size_t i = 0; i < kKnown.size(); ++i) {
@@ -344,18 +484,36 @@ std::string settingsText(const Settings& settings, std::string_view previous) {
   return styled(text.insert(keysSection.value_or(text.size()), lacked), style);
 }
 
-std::string faultMessage(const std::string& file, const std::vector<SettingsFault>& faults) {
-  if (faults.empty()) return {};
-  const SettingsFault& first = faults.front();
-  std::string message = file;
-  if (first.line > 0) message += ":" + std::to_string(first.line);
-  message += ": " + first.what;
-  if (faults.size() > 1) {
-    message += " (and " + std::to_string(faults.size() - 1) + " more fault" +
-               (faults.size() > 2 ? "s" : "") + ")";
+std::vector<std::string> faultMessages(const std::string& file,
+                                       const std::vector<SettingsFault>& faults) {
+  std::vector<std::string> messages;
+  for (const SettingsFault& fault : faults) {
+    if (messages.size() == kMostFaultsSaid) {
+      const std::size_t rest = faults.size() - kMostFaultsSaid;
+      messages.push_back(file + ": " + std::to_string(rest) + " more " +
+                         (rest == 1 ? "line" : "lines") + " could not be used");
+      break;
+    }
+    if (fault.line == 0) {
+      messages.push_back(file + ": " + fault.what +
+                         "; using the defaults, and the file is left as it is");
+    } else {
+      messages.push_back(file + ":" + std::to_string(fault.line) + ": " + fault.what + "; " +
+                         std::string(fault.outcome));
+    }
   }
-  if (first.line == 0) return message + "; using the defaults, and the file is left as it is";
-  return message + "; using the defaults instead";
+  return messages;
+}
+
+std::string faultNotice(const std::string& file, const std::vector<SettingsFault>& faults,
+                        std::string_view optionsKey) {
+  if (faults.empty()) return {};
+  const std::string options =
+      optionsKey.empty() ? "" : "\n" + std::string(optionsKey) + " shows the settings";
+  if (faults.front().line == 0) return file + " could not be used:\nthe defaults stand" + options;
+  const std::size_t n = faults.size();
+  return file + ": " + std::to_string(n) + (n == 1 ? " line" : " lines") +
+         " were not used;\nthe file says why when the game ends" + options;
 }
 
 std::optional<std::filesystem::path> settingsFolder(const char* xdgConfigHome, const char* home) {
@@ -375,10 +533,13 @@ Settings settingsForRun(Settings fromFile, const Options& options,
   } else if (options.scale) {
     s.window.reset();
   }
+  // A size asked for on the command line is the window's, not a maximised one.
+  if (options.window || options.scale) s.maximised = false;
   s.fullscreen = options.fullscreen.value_or(s.fullscreen);
   s.aspect = options.aspect.value_or(s.aspect);
   s.integerScale = options.integerScale.value_or(s.integerScale);
   s.volume = options.volume.value_or(s.volume);
+  if (options.volume) s.mute = false;  // a volume asked for is heard
   s.speakerFilter = options.speakerFilter.value_or(s.speakerFilter);
   s.renderer = options.renderer.value_or(s.renderer);
   s.classicKeys = options.classicKeys.value_or(scriptClassicKeys.value_or(s.classicKeys));
@@ -392,6 +553,7 @@ Settings settingsToKeep(Settings fromFile, const WindowShape& atStart, const Win
                         size.height <= kLargestWindowSide;
   if (atEnd.size != atStart.size && sizeFits) fromFile.window = size;
   if (atEnd.fullscreen != atStart.fullscreen) fromFile.fullscreen = atEnd.fullscreen;
+  if (atEnd.maximised != atStart.maximised) fromFile.maximised = atEnd.maximised;
   return fromFile;
 }
 

@@ -120,15 +120,56 @@ SettingsFile SettingsFile::open(const Messages& messages) {
     return file;
   }
   if (!now.read.faults.empty()) {
-    messages.say(faultMessage(shownText(now.path->string()), now.read.faults));
+    for (const std::string& line : faultMessages(shownText(now.path->string()), now.read.faults)) {
+      messages.say(line);
+    }
   }
   // What is no settings file is never written over.
   file.readable_ = now.read.settingsFile;
   file.settings_ = now.read.settings;
+  file.faults_ = now.read.faults;
   return file;
 }
 
 void SettingsFile::save(const WindowShape& atStart, const WindowShape& atEnd) const {
+  rewrite([&](const Settings& held) { return settingsToKeep(held, atStart, atEnd); });
+}
+
+void SettingsFile::keep(OptionChange change, const Settings& chosen) const {
+  rewrite([&](Settings held) {
+    switch (change) {
+      case OptionChange::Volume:
+        held.volume = chosen.volume;
+        break;
+      case OptionChange::Mute:
+        held.mute = chosen.mute;
+        break;
+      case OptionChange::SpeakerFilter:
+        held.speakerFilter = chosen.speakerFilter;
+        break;
+      case OptionChange::IntegerScale:
+        held.integerScale = chosen.integerScale;
+        break;
+      case OptionChange::FullScreen:
+        held.fullscreen = chosen.fullscreen;
+        break;
+      case OptionChange::Renderer:
+        held.renderer = chosen.renderer;
+        break;
+      case OptionChange::KeyLayout:
+        held.classicKeys = chosen.classicKeys;
+        break;
+      case OptionChange::Keys:
+        held.keyBindings = chosen.keyBindings;
+        break;
+      default:
+        break;
+    }
+    return held;
+  });
+}
+
+void SettingsFile::rewrite(const std::function<Settings(const Settings&)>& change) const {
   if (!named_) return;
   const Reading now = readSettings(*named_);
   const std::string shown = shownText(now.path.value_or(*named_).string());
@@ -140,8 +181,7 @@ void SettingsFile::save(const WindowShape& atStart, const WindowShape& atEnd) co
     }
     return;
   }
-  const std::string text =
-      settingsText(settingsToKeep(now.read.settings, atStart, atEnd), now.text);
+  const std::string text = settingsText(change(now.read.settings), now.text);
   if (text == now.text) return;
   if (const SettingsRead back = parseSettings(text); !back.settingsFile) {
     messages_.say("cannot save the settings " + shown +

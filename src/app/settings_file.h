@@ -1,12 +1,15 @@
 #pragma once
 // hoplark.ini in the player's configuration folder: read when a window run starts, written when
-// it ends. Problems are said in one line to the program's messages and never stop the game.
+// it ends. Problems are said to the program's messages, a line for each, and never stop the game.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/messages.h"
+#include "app/options_screen.h"
 #include "app/settings.h"
 
 namespace hoplark {
@@ -20,6 +23,8 @@ class SettingsFile {
 
   // The settings as the file held them when the run started.
   const Settings& settings() const { return settings_; }
+  // The lines of the file that could not be used when the run started, each said as it was read.
+  const std::vector<SettingsFault>& faults() const { return faults_; }
   // hoplark.ini in its folder, as named there (a link not followed: the outputs' identity test
   // follows it); none when no folder is named for it.
   const std::optional<std::filesystem::path>& path() const { return named_; }
@@ -32,11 +37,17 @@ class SettingsFile {
   // binary, a link to nothing) is left alone, and so is one whose rewrite the reader would
   // refuse (grown past kLargestSettingsFile), which is said.
   void save(const WindowShape& atStart, const WindowShape& atEnd) const;
+  // A change made on the options screen, kept at once the same way: the file read again, that
+  // one setting (or the [keys]) put in as chosen, and written.
+  void keep(OptionChange change, const Settings& chosen) const;
 
  private:
+  void rewrite(const std::function<Settings(const Settings&)>& change) const;
+
   std::optional<std::filesystem::path> named_;  // hoplark.ini in the folder, links unfollowed
   bool readable_ = true;                        // read as a settings file at the start, or missing
   Settings settings_;
+  std::vector<SettingsFault> faults_;
   Messages messages_;
 };
 

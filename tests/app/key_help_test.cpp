@@ -8,18 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "support/text_lines.h"
+
 namespace hoplark {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> lines;
-  for (std::size_t start = 0; start <= text.size();) {
-    const std::size_t end = std::min(text.find('\n', start), text.size());
-    lines.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return lines;
-}
+using testing::linesOf;
 
 TEST(KeyHelp, ListsTheKeysAsBoundAndTheGamepadsInLinesThatFit) {
   std::vector<KeyOverride> overrides(1);
@@ -34,6 +28,31 @@ TEST(KeyHelp, ListsTheKeysAsBoundAndTheGamepadsInLinesThatFit) {
   // 25 rows of the 8x8 font, less the box's frame and margins.
   EXPECT_LE(lines.size(), 23u);
   for (const std::string& line : lines) EXPECT_LE(line.size(), kKeyHelpWidth) << line;
+}
+
+// Jumping straight up has no key of its own by default: the help names the keys that do it.
+TEST(KeyHelp, AJumpUpWithoutAKeyOfItsOwnNamesTheClimbingKeys) {
+  const struct {
+    bool classic;
+    const char* line;
+  } cases[] = {{false, "jump up     keypad 8, Up off a ladder"},
+               {true, "jump up     keypad 8 off a ladder"}};
+  for (const auto& c : cases) {
+    const std::vector<std::string> lines = linesOf(keyHelpText(KeyBindings(c.classic)));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), c.line), lines.end()) << c.line;
+  }
+  // Unbinding climbing up too leaves nothing that jumps: then it says so.
+  const std::vector<KeyOverride> none = {{KeyAction::ClimbUp, {}}};
+  const std::vector<std::string> lines = linesOf(keyHelpText(KeyBindings(false, none)));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "jump up     no key"), lines.end());
+}
+
+// A host without the options screen (the page) does not name its key.
+TEST(KeyHelp, NamesTheOptionsKeyWhereThereIsAScreen) {
+  const std::string with = keyHelpText(KeyBindings(), true);
+  const std::string without = keyHelpText(KeyBindings(), false);
+  EXPECT_NE(with.find("\noptions     F2\n"), std::string::npos) << with;
+  EXPECT_EQ(without.find("options"), std::string::npos) << without;
 }
 
 TEST(KeyHelp, ALongListIsCutToTheWidth) {

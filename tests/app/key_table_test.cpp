@@ -76,8 +76,8 @@ TEST(KeyTable, EveryActionHasOneRowWithItsWords) {
     if (row.place == KeyPlace::Window) windowSeen = true;
     EXPECT_FALSE(windowSeen && row.place == KeyPlace::Game);
   }
-  // and Pause, full screen, the screenshot, the key help
-  EXPECT_EQ(actions.size(), kGameTexts.size() + 4);
+  // and Pause, full screen, the screenshot, the key help, the options
+  EXPECT_EQ(actions.size(), kGameTexts.size() + 5);
 }
 
 TEST(KeyTable, TheModernLayoutAddsItsKeys) {

@@ -25,14 +25,18 @@ TEST(KeysText, ReadsTheLinesOfKeysWithTheSettingsFilesWords) {
   EXPECT_EQ(read.bindings[0], (KeyOverride{WalkLeft, {KeyChord{"A"}, KeyChord{"Left"}}}));
   EXPECT_EQ(read.bindings[1], (KeyOverride{JumpUp, {}})) << "no names unbinds";
   const std::vector<SettingsFault> faults = {
-      {3, "walk_right: \"Q!\" is not a key name"},
-      {5, "\"volume\" is not an action of [keys]"},
-      {6, "\"not a line\" is not a setting (NAME = VALUE)"},
+      {3, "walk_right: \"Q!\" is not a key name (did you mean Q?)", "the action keeps its keys"},
+      {5, "\"volume\" is not an action of [keys]", "the line is left out"},
+      {6, "\"not a line\" is not a setting (NAME = VALUE)", "the line is left out"},
   };
   EXPECT_EQ(read.faults, faults) << "numbered from the text's own first line";
-  EXPECT_EQ(faultMessage("keys", read.faults),
-            "keys:3: walk_right: \"Q!\" is not a key name (and 2 more faults); using the "
-            "defaults instead");
+  EXPECT_EQ(faultMessages("keys", read.faults),
+            (std::vector<std::string>{
+                "keys:3: walk_right: \"Q!\" is not a key name (did you mean Q?); the action keeps "
+                "its keys",
+                "keys:5: \"volume\" is not an action of [keys]; the line is left out",
+                "keys:6: \"not a line\" is not a setting (NAME = VALUE); the line is left out"}))
+      << "every fault, each with its line";
 
   EXPECT_EQ(readKeysText("[keys]\nleave = F10\n").bindings,
             (std::vector<KeyOverride>{{Quit, {KeyChord{"F10"}}}}))

@@ -191,7 +191,6 @@ TEST(Options, RejectsWrongOptionsAndValues) {
       {"idle exit empty", {"--idle-exit", ""}, "--idle-exit"},
       {"record in a headless run", {"--headless", "--record", "r"}, "--record"},
       {"record while a script plays", {"--input", "k", "--record", "r"}, "--input"},
-      {"level zero", {"--level", "0"}, "--level"},
       {"level not a number", {"--level", "two"}, "two"},
       {"speaker filter neither on nor off", {"--speaker-filter", "loud"}, "on or off"},
       {"speaker filter without a value", {"--speaker-filter"}, "on|off"},
@@ -210,7 +209,7 @@ TEST(Options, RejectsWrongOptionsAndValues) {
 // A practice level must be one the game holds; the message says which levels there are.
 TEST(Options, PracticeLevelsAreThoseTheGameHolds) {
   for (int level : {1, 4}) EXPECT_NO_THROW(checkPracticeLevel(level, 4)) << level;
-  for (int level : {0, 5, 99}) {
+  for (int level : {-1, 0, 5, 99}) {
     try {
       checkPracticeLevel(level, 4, "game.keys: level");
       ADD_FAILURE() << level << " accepted";

@@ -24,8 +24,12 @@ struct StillHost : Host {
 
 struct CountedWindow : WindowActions {
   int fullScreens = 0, screenshots = 0;
+  std::vector<OptionChange> changes;
   void toggleFullScreen() override { ++fullScreens; }
   void saveScreenshot(const MachinePort&) override { ++screenshots; }
+  void optionChanged(MachinePort&, OptionChange change, const OptionsScreen&) override {
+    changes.push_back(change);
+  }
 };
 
 HostKey named(std::string_view name, int code = 1) {
@@ -43,9 +47,11 @@ HostKey pcKey(std::string_view name, PcKey pc, int code = 2) {
 }
 
 struct InputTest : ::testing::Test {
-  explicit InputTest(std::vector<KeyOverride> overrides = {}) {
+  explicit InputTest(std::vector<KeyOverride> overrides = {}, bool classic = false) {
     PlayerInputOptions options;
-    options.bindings = KeyBindings(false, overrides);
+    options.bindings = KeyBindings(classic, overrides);
+    options.askBeforeLeaving = !classic;
+    options.settings = Settings{};
     options.recorder = &recording;
     options.say = [this](std::string_view m) { said.emplace_back(m); };
     input.emplace(std::move(options), window);
@@ -87,7 +93,8 @@ TEST_F(InputTest, KeysGoAsStruckOrAsTheirActionsAndTheirTextOnce) {
 TEST_F(InputTest, ThePauseStandsStillUntilAKeyThatGoesNoFurther) {
   input->keyDown(machine, named("Pause"));
   EXPECT_EQ(input->standstill(), Standstill::Paused);
-  EXPECT_EQ(input->overlay(), "Paused");
+  EXPECT_EQ(input->overlay(), kPausedText);
+  EXPECT_NE(input->overlay().find("Any key goes on"), std::string::npos);
   HostKey shift = named("Left Shift", 3);
   shift.shiftOrLock = true;
   input->keyDown(machine, shift);
@@ -141,6 +148,85 @@ TEST_F(InputTest, TheRecordingHoldsTheStatesAndTheKeysThatReachedTheGame) {
   input->keyDown(machine, screenshot);  // the window's: never recorded
   EXPECT_EQ(window.screenshots, 1);
   EXPECT_EQ(recorded(), (std::vector<std::string>{"@0 lock 1 on", "@0 char q"}));
+}
+
+// The modern layout's Esc asks "Leave the game?"; the answer leaves with Esc through the trap
+// (NumLock on for that press alone, recorded so) or plays on, the key going no further.
+TEST_F(InputTest, EscAsksBeforeLeavingAndTheAnswerLeavesOrPlaysOn) {
+  const PcKey esc{PcKey::Kind::Esc};
+  const struct {
+    const char* name;
+    HostKey answer;
+    std::vector<std::string> typed;
+  } cases[] = {
+      {"Esc leaves", pcKey("Esc", esc, 5), {"\x1b"}},
+      {"Y leaves", pcKey("Y", PcKey{PcKey::Kind::Char, 'y'}, 6), {"\x1b"}},
+      {"another key plays on", pcKey("Left", PcKey{PcKey::Kind::Left}, 7), {}},
+      {"Space plays on", pcKey("Space", PcKey{PcKey::Kind::Space}, 8), {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(input->keyDown(machine, pcKey("Esc", esc, 5)));
+    EXPECT_EQ(input->standstill(), Standstill::LeavePrompt);
+    EXPECT_EQ(input->overlay(), kLeavePromptText);
+    HostKey repeat = pcKey("Esc", esc, 5);
+    repeat.repeat = true;
+    EXPECT_FALSE(input->keyDown(machine, repeat));  // a held Esc answers nothing
+    EXPECT_TRUE(input->standingStill());
+    EXPECT_FALSE(input->keyDown(machine, c.answer));
+    EXPECT_FALSE(input->standingStill());
+    EXPECT_FALSE(input->text(machine, "y"));  // the answer's text goes no further
+    input->goneOn(machine);
+    EXPECT_EQ(typed(), c.typed);
+    input->keyUp(machine, c.answer.code, {});
+  }
+  EXPECT_EQ(recorded(),
+            (std::vector<std::string>{"@0 lock 0 on", "@0 key 1", "@0 lock 0 off",
+                                      "@0.001 lock 0 on", "@0.001 key 1", "@0.001 lock 0 off"}));
+}
+
+// F2 shows the options screen: the keys work it, the window hears of each change, a key bound
+// there counts at once, and Esc closes it, going no further.
+TEST_F(InputTest, F2ShowsTheOptionsWhichTheKeysWorkUntilEscClosesThem) {
+  input->keyDown(machine, named("F2"));
+  ASSERT_EQ(input->standstill(), Standstill::Options);
+  EXPECT_NE(input->overlay().find("> volume"), std::string::npos);
+  input->keyDown(machine, named("Left", 3));  // the volume down
+  input->keyUp(machine, 3, {});
+  for (int i = 0; i < 7 + static_cast<int>(KeyAction::JumpUp); ++i) {
+    input->keyDown(machine, named("Down", 4));
+    input->keyUp(machine, 4, {});
+  }
+  input->keyDown(machine, named("Enter", 5));
+  input->keyUp(machine, 5, {});
+  input->keyDown(machine, named("J", 6));  // bound to jumping straight up
+  input->keyUp(machine, 6, {});
+  EXPECT_EQ(window.changes, (std::vector<OptionChange>{OptionChange::Volume, OptionChange::Keys}));
+  EXPECT_EQ(input->chosenSettings()->volume, 90);
+  EXPECT_FALSE(input->keyDown(machine, named("Esc", 7)));
+  EXPECT_FALSE(input->standingStill());
+  EXPECT_FALSE(input->text(machine, "\x1b"));
+  EXPECT_TRUE(typed().empty()) << "nothing reached the game meanwhile";
+  EXPECT_TRUE(input->keyDown(machine, named("J", 8)));
+  EXPECT_EQ(typed(), (std::vector<std::string>{"8"})) << "J jumps up now";
+}
+
+struct ClassicInputTest : InputTest {
+  ClassicInputTest() : InputTest({}, true) {}
+};
+
+// The classic layout keeps the old PC's rule: Esc goes as struck, and the Esc trap decides.
+TEST_F(ClassicInputTest, EscGoesAsStruckWithoutAsking) {
+  // The game's Esc trap: Esc with no shift or lock state on.
+  machine.keyboard().defineTrap(15, std::string("\0\x01", 2));
+  machine.keyboard().enableTrap(15);
+  input->keyDown(machine, pcKey("Esc", PcKey{PcKey::Kind::Esc}, 5));
+  EXPECT_FALSE(input->standingStill());
+  EXPECT_TRUE(typed().empty()) << "Esc with NumLock off is absorbed";
+  HostKey withNumLock = pcKey("Esc", PcKey{PcKey::Kind::Esc}, 5);
+  withNumLock.state.numLock = true;
+  EXPECT_TRUE(input->keyDown(machine, withNumLock));
+  EXPECT_EQ(typed(), (std::vector<std::string>{"\x1b"}));
 }
 
 struct BoundInputTest : InputTest {

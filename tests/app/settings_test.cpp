@@ -143,16 +143,34 @@ TEST(Settings, DamagedFilesGiveTheDefaultsForWhatIsDamaged) {
        "window \"x\"", 3},
       {"a very long value is cut short in the message", "keys = " + std::string(500, 'k') + "\n",
        [](Settings&) {}, 1, "kkk...\" is not modern", 1},
-      {"an unknown key name is named with its line, and its action keeps its keys",
+      {"an unknown key name is named with its line, and the line's good names bind",
        "[keys]\nwalk_left = A\nclimb_up = W, Bogus\n",
        [](Settings& s) {
-         s.keyBindings = {{KeyAction::WalkLeft, {{"A"}}}};
+         s.keyBindings = {{KeyAction::WalkLeft, {{"A"}}}, {KeyAction::ClimbUp, {{"W"}}}};
        },
        3, "climb_up: \"Bogus\" is not a key name", 1},
+      {"a mistyped key name is named with the nearest real one",
+       "[keys]\nwalk_right = D, Rigth, alt+Entr\n",
+       [](Settings& s) {
+         s.keyBindings = {{KeyAction::WalkRight, {{"D"}}}};
+       },
+       2,
+       "walk_right: \"Rigth\" is not a key name (did you mean Right?); \"alt+Entr\" is not a key "
+       "name (did you mean Alt+Enter?)",
+       1},
+      {"a line of nothing but wrong names binds nothing: the action keeps its keys",
+       "[keys]\nwalk_left = Lfet\n", [](Settings&) {}, 2,
+       "walk_left: \"Lfet\" is not a key name (did you mean Left?)", 1},
+      {"a mistyped action is named with the nearest real one", "[keys]\nwalk_lfet = A\n",
+       [](Settings&) {}, 2, "\"walk_lfet\" is not an action of [keys] (did you mean walk_left?)",
+       1},
       {"an unknown action", "[keys]\nfly = F\n", [](Settings&) {}, 2,
        "\"fly\" is not an action of [keys]", 1},
-      {"an empty name between commas", "[keys]\npause = P,,Pause\n", [](Settings&) {}, 2,
-       "pause: \"\" is not a key name", 1},
+      {"an empty name between commas", "[keys]\npause = P,,Pause\n",
+       [](Settings& s) {
+         s.keyBindings = {{KeyAction::Pause, {{"P"}, {"Pause"}}}};
+       },
+       2, "pause: \"\" is not a key name", 1},
       {"a lone modifier", "[keys]\npause = Alt+\n", [](Settings&) {}, 2, "\"Alt+\"", 1},
       {"a file too large to be settings", std::string(kLargestSettingsFile + 1, '\n'),
        [](Settings&) {}, 0, "larger than 65536 bytes", 1},
@@ -216,11 +234,12 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
        "# mine\r\n[hoplark]\r\nvolume = 5\r\ncolour = red\r\n\r\nWINDOW=auto\r\n",
        "# mine\r\n[hoplark]\r\nvolume = 30\r\ncolour = red\r\n\r\nwindow = 640x480\r\n"
        "fullscreen = yes\r\naspect = yes\r\ninteger_scale = no\r\nkeys = modern\r\n"
-       "speaker_filter = yes\r\nrenderer = auto\r\n"},
+       "speaker_filter = yes\r\nrenderer = auto\r\nmaximised = no\r\nmute = no\r\n"},
       {"a byte-order mark stays; the first line's end is the file's",
        "\xEF\xBB\xBFvolume = 5\ncolour = red\r\n",
        "\xEF\xBB\xBFvolume = 30\ncolour = red\nwindow = 640x480\nfullscreen = yes\naspect = yes\n"
-       "integer_scale = no\nkeys = modern\nspeaker_filter = yes\nrenderer = auto\n"},
+       "integer_scale = no\nkeys = modern\nspeaker_filter = yes\nrenderer = auto\nmaximised = "
+       "no\nmute = no\n"},
       {"a line it cannot use stays, commented out under its reason",
        "volume = loud\nrubbish\nkeys = classic\n",
        "# hoplark could not use the next line: volume \"loud\" is not a whole number from 0 to "
@@ -229,31 +248,41 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
        "# hoplark could not use the next line: \"rubbish\" is not a setting (NAME = VALUE)\n"
        "# rubbish\nkeys = modern\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale "
        "= no\n"
-       "speaker_filter = yes\nrenderer = auto\n"},
+       "speaker_filter = yes\nrenderer = auto\nmaximised = no\nmute = no\n"},
       {"a file of nothing but faults keeps them all", "garbage\n\n",
        "# hoplark could not use the next line: \"garbage\" is not a setting (NAME = VALUE)\n"
        "# garbage\n\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nvolume "
        "= 30\n"
-       "keys = modern\nspeaker_filter = yes\nrenderer = auto\n"},
+       "keys = modern\nspeaker_filter = yes\nrenderer = auto\nmaximised = no\nmute = no\n"},
       {"a line commented out with its reason is not commented again, in [keys] too",
        "volume = 30\n# hoplark could not use the next line: \"x\" is not a setting (NAME = VALUE)\n"
        "# x\n[keys]\n# hoplark could not use the next line: \"y\" is not a setting (NAME = "
        "VALUE)\n# y\n",
        "volume = 30\n# hoplark could not use the next line: \"x\" is not a setting (NAME = VALUE)\n"
        "# x\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nkeys = "
-       "modern\nspeaker_filter = yes\nrenderer = auto\n[keys]\n# hoplark could not use the next "
+       "modern\nspeaker_filter = yes\nrenderer = auto\nmaximised = no\nmute = no\n[keys]\n# "
+       "hoplark could not "
+       "use the next "
        "line: \"y\" is not a setting (NAME = VALUE)\n# y\n"},
-      {"the player's keys stay as written, the settings lacked go before them",
-       "volume = 5\n[keys]\nwalk_left = A\nleave = Bogus\nvolume = A\nrubbish\n",
+      {"the player's good keys stay as written, the settings lacked go before them; the bad lines "
+       "are commented out with their reasons, the names a line could bind after it",
+       "volume = 5\n[keys]\nwalk_left = A\nleave = Bogus\nvolume = A\nrubbish\nclimb_up = W, "
+       "Dwon\n",
        "volume = 30\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nkeys = "
        "modern\n"
-       "speaker_filter = yes\nrenderer = auto\n[keys]\nwalk_left = A\nleave = Bogus\nvolume = A\n"
+       "speaker_filter = yes\nrenderer = auto\nmaximised = no\nmute = no\n[keys]\nwalk_left = A\n"
+       "# hoplark could not use the next line: leave: \"Bogus\" is not a key name\n# leave = "
+       "Bogus\n"
+       "# hoplark could not use the next line: \"volume\" is not an action of [keys]\n"
+       "# volume = A\n"
        "# hoplark could not use the next line: \"rubbish\" is not a setting (NAME = VALUE)\n"
-       "# rubbish\n"},
+       "# rubbish\n"
+       "# hoplark could not use the next line: climb_up: \"Dwon\" is not a key name (did you mean "
+       "Down?)\n# climb_up = W, Dwon\nclimb_up = W\n"},
       {"a last line without a line end", "colour = red",
        "colour = red\nwindow = 640x480\nfullscreen = yes\naspect = yes\ninteger_scale = no\nvolume "
        "= 30\n"
-       "keys = modern\nspeaker_filter = yes\nrenderer = auto\n"},
+       "keys = modern\nspeaker_filter = yes\nrenderer = auto\nmaximised = no\nmute = no\n"},
   };
   const Settings settings = edited([](Settings& s) {
     s.window = WindowSize{640, 480};
@@ -262,14 +291,56 @@ TEST(Settings, RewritingKeepsWhatThePlayerWrote) {
   });
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(settingsText(settings, c.previous), c.expected);
-    EXPECT_EQ(settingsText(settings, c.expected), c.expected) << "a second rewrite changes nothing";
+    // The keys the file binds, as every caller keeps them unless the player bound them anew.
+    Settings given = settings;
+    given.keyBindings = parseSettings(c.previous).settings.keyBindings;
+    EXPECT_EQ(settingsText(given, c.previous), c.expected);
+    EXPECT_EQ(settingsText(given, c.expected), c.expected) << "a second rewrite changes nothing";
     const std::vector<SettingsFault> after = parseSettings(c.expected).faults;
     EXPECT_LE(after.size(), parseSettings(c.previous).faults.size()) << "a rewrite adds no fault";
     EXPECT_TRUE(std::all_of(after.begin(), after.end(), [](const SettingsFault& f) {
       return f.what.find("hoplark could not use") == std::string::npos;
     })) << "the program's own comments are no faults";
   }
+}
+
+// Keys bound anew on the options screen: each action's line where its first stood, the lines of
+// actions back at their defaults gone, new ones at the end of [keys] (or in a [keys] of their
+// own), the player's comments and other lines kept; a second rewrite changes nothing.
+TEST(Settings, KeysBoundAnewAreWrittenIntoKeys) {
+  const auto keys = [](std::initializer_list<KeyOverride> list) {
+    return edited([&](Settings& s) { s.keyBindings = list; });
+  };
+  const std::string settingsLines =
+      "window = auto\nfullscreen = no\naspect = yes\ninteger_scale = no\nvolume = 100\nkeys = "
+      "modern\nspeaker_filter = yes\nrenderer = auto\nmaximised = no\nmute = no\n";
+  const struct {
+    const char* name;
+    Settings settings;
+    std::string previous;
+    std::string expected;
+  } cases[] = {
+      {"a changed line in place, a later one for it gone, a new one at the section's end",
+       keys({{KeyAction::WalkLeft, {{"A"}, {"Left"}}}, {KeyAction::Pause, {{"P"}}}}),
+       settingsLines +
+           "[keys]\n# mine\nwalk_left = A\njump_up = Space\nwalk_left = Q\n[other]\nx = 1\n",
+       settingsLines + "[keys]\n# mine\nwalk_left = A, Left\npause = P\n[other]\nx = 1\n"},
+      {"no [keys] yet", keys({{KeyAction::Quit, {{"Q"}}}}), settingsLines + "# end\n",
+       settingsLines + "# end\n[keys]\nleave = Q\n"},
+      {"an action left no key", keys({{KeyAction::JumpUp, {}}}), settingsLines,
+       settingsLines + "[keys]\njump_up = \n"},
+      {"every key back at its default", keys({}), settingsLines + "[keys]\nwalk_left = A\n# kept\n",
+       settingsLines + "[keys]\n# kept\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text = settingsText(c.settings, c.previous);
+    EXPECT_EQ(text, c.expected);
+    EXPECT_EQ(settingsText(c.settings, text), text) << "a second rewrite changes nothing";
+    EXPECT_EQ(parseSettings(text).settings.keyBindings.size(), c.settings.keyBindings.size());
+  }
+  const std::string fresh = settingsText(keys({{KeyAction::Pause, {{"P"}}}}));
+  EXPECT_TRUE(fresh.ends_with("\n[keys]\npause = P\n")) << fresh;
 }
 
 TEST(Settings, AFileWithNothingToKeepIsWrittenNew) {
@@ -281,25 +352,43 @@ TEST(Settings, AFileWithNothingToKeepIsWrittenNew) {
   }
 }
 
-TEST(Settings, FaultMessageIsOneLineNamingTheFirstFault) {
+TEST(Settings, FaultMessagesNameEveryFaultAndTheNoticeCountsThem) {
   const std::string file = "/home/p/.config/hoplark/hoplark.ini";
   const struct {
+    const char* name;
     std::vector<SettingsFault> faults;
-    std::string expected;
+    std::vector<std::string> messages;
+    std::string notice;
   } cases[] = {
-      {{}, ""},
-      {{{3, "volume \"300\" is not a whole number from 0 to 100"}},
-       file + ":3: volume \"300\" is not a whole number from 0 to 100; using the defaults instead"},
-      {{{2, "not text"}, {5, "x"}},
-       file + ":2: not text (and 1 more fault); using the defaults instead"},
-      {{{2, "not text"}, {5, "x"}, {6, "y"}},
-       file + ":2: not text (and 2 more faults); using the defaults instead"},
-      {{{0, "larger than 65536 bytes, not a settings file"}},
-       file + ": larger than 65536 bytes, not a settings file; using the defaults, and the file is "
-              "left as it is"},
+      {"none", {}, {}, ""},
+      {"one",
+       {{3, "volume \"300\" is not a whole number from 0 to 100", "using the default instead"}},
+       {file + ":3: volume \"300\" is not a whole number from 0 to 100; using the default instead"},
+       "hoplark.ini: 1 line were not used;\nthe file says why when the game ends"},
+      {"three, each said",
+       {{2, "a", "the line is left out"},
+        {5, "b", "using the default instead"},
+        {6, "c", "its other keys are bound"}},
+       {file + ":2: a; the line is left out", file + ":5: b; using the default instead",
+        file + ":6: c; its other keys are bound"},
+       "hoplark.ini: 3 lines were not used;\nthe file says why when the game ends"},
+      {"no settings file",
+       {{0, "larger than 65536 bytes, not a settings file", {}}},
+       {file + ": larger than 65536 bytes, not a settings file; using the defaults, and the file "
+               "is left as it is"},
+       "hoplark.ini could not be used:\nthe defaults stand"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(faultMessage(file, c.faults), c.expected);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(faultMessages(file, c.faults), c.messages);
+    const std::string notice = faultNotice("hoplark.ini", c.faults);
+    EXPECT_EQ(notice, c.notice);
+    const std::string withKey = faultNotice("hoplark.ini", c.faults, "F2");
+    EXPECT_EQ(withKey, c.notice.empty() ? "" : c.notice + "\nF2 shows the settings");
+    for (std::size_t start = 0, end; start < withKey.size(); start = end + 1) {
+      end = std::min(withKey.find('\n', start), withKey.size());
+      EXPECT_LE(end - start, 37u) << "fits the picture's label";
+    }
   }
 }
 

@@ -34,11 +34,6 @@ using testing::testFolder;
 using testing::writeFile;
 using testing::XSession;
 
-#define NEED_WINDOW(x)                                                    \
-  if (programPath().empty()) GTEST_SKIP() << "HOPLARK_BINARY is not set"; \
-  XSession x;                                                             \
-  ASSERT_TRUE(x.ok()) << x.error()
-
 std::vector<std::string> plus(std::vector<std::string> args, const std::vector<std::string>& more) {
   args.insert(args.end(), more.begin(), more.end());
   return args;
@@ -63,8 +58,8 @@ bool near(std::uint32_t a, std::uint32_t b) {
     for (int x = 0; x < now.width; ++x) {
       const std::size_t at = static_cast<std::size_t>(y * now.width + x);
       if (near(now.rgb[at], before.rgb[at])) continue;
-      // The middle: 100x40 of the picture's pixels around its centre.
-      if (std::abs(2 * x - now.width) > now.width * 100 / 320 ||
+      // The middle: 160x40 of the picture's pixels around its centre.
+      if (std::abs(2 * x - now.width) > now.width * 160 / 320 ||
           std::abs(2 * y - now.height) > now.height * 40 / 200) {
         return ::testing::AssertionFailure()
                << "pixel " << x << "," << y << " changed outside the middle";
@@ -99,6 +94,17 @@ std::vector<fs::path> screenshotsIn(const fs::path& folder) {
     if (name.starts_with("hoplark-") && name.ends_with(".png")) found.push_back(entry.path());
   }
   return found;
+}
+
+// White pixels in the bottom quarter of the window, where a notice stands over the picture.
+int whiteAtTheFoot(const Image& image) {
+  int white = 0;
+  for (int y = image.height * 3 / 4; y < image.height; ++y) {
+    for (int x = 0; x < image.width; ++x) {
+      white += near(image.rgb[static_cast<std::size_t>(y * image.width + x)], 0xFFFFFF) ? 1 : 0;
+    }
+  }
+  return white;
 }
 
 std::string windowTitle(const XSession& x, unsigned long window) {
@@ -197,7 +203,8 @@ std::string stamp(std::time_t when) {
 }
 
 // F12 saves the picture as shown under a new name, never over a file, says so in the title for
-// two seconds, and like the pause and full-screen keys never reaches the game or the recording.
+// two seconds and over the picture, and like the pause and full-screen keys never reaches the
+// game or the recording.
 TEST(Comfort, F12SavesThePictureUnderANewNameAndSaysSoInTheTitle) {
   NEED_WINDOW(x);
   const fs::path folder = testFolder();
@@ -229,6 +236,10 @@ TEST(Comfort, F12SavesThePictureUnderANewNameAndSaysSoInTheTitle) {
   ASSERT_FALSE(made.empty()) << "the first free name ends in -2";
   const Clock::time_point pressed = Clock::now();
   EXPECT_EQ(windowTitle(x, *window), "Hoplark - saved " + made.filename().string());
+  // Over the picture too, which full screen shows alone: the full path at the foot.
+  const std::optional<Image> told = x.grab(*window);
+  ASSERT_TRUE(told);
+  EXPECT_GT(whiteAtTheFoot(*told), 150) << "no notice at the foot";
   std::this_thread::sleep_for(100ms);
   const std::optional<Image> picture = readPng(made);
   ASSERT_TRUE(picture);
@@ -249,6 +260,38 @@ TEST(Comfort, F12SavesThePictureUnderANewNameAndSaysSoInTheTitle) {
   EXPECT_TRUE(recording.ends_with(" quit\n")) << recording;
   for (const char* key : {"F12", "Pause", " b\n", " a\n"}) {
     EXPECT_FALSE(contains(recording, key)) << key << " in\n" << recording;
+  }
+}
+
+// With --user-data the pictures go to the Pictures folder the desktop names, where there is one;
+// else to the data folder with the records.
+TEST(Comfort, F12WithUserDataSavesToThePicturesFolder) {
+  NEED_WINDOW(x);
+  const struct {
+    const char* name;
+    bool named;
+    const char* folder;  // under the test's folder, its HOME
+  } cases[] = {{"named by user-dirs.dirs", true, "Bilder"},
+               {"named but not there", false, "data/hoplark"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = testFolder(c.named ? ".named" : ".none");
+    writeFile(folder / "user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n");
+    if (c.named) fs::create_directory(folder / "Bilder");
+    Process game = x.start({"--mute", "--scale", "1", "--user-data"}, folder);
+    const auto window = x.findWindow(game);
+    ASSERT_TRUE(window) << game.err();
+    ASSERT_TRUE(x.focus(*window));
+    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(x.pressKey("F12"));
+    std::vector<fs::path> saved;
+    for (int i = 0; i < 40 && saved.empty(); ++i, std::this_thread::sleep_for(50ms)) {
+      if (fs::is_directory(folder / c.folder)) saved = screenshotsIn(folder / c.folder);
+    }
+    EXPECT_EQ(saved.size(), 1u);
+    EXPECT_TRUE(screenshotsIn(folder).empty());
+    x.closeWindow(*window);
+    EXPECT_EQ(game.wait(), 0) << game.err();
   }
 }
 

@@ -214,11 +214,6 @@ TEST(FileSafety, HeadlessRunsRefuseWhatCannotBeKeptAndLeaveItAsItIs) {
   }
 }
 
-#define NEED_WINDOW(x)                                                    \
-  if (programPath().empty()) GTEST_SKIP() << "HOPLARK_BINARY is not set"; \
-  XSession x;                                                             \
-  ASSERT_TRUE(x.ok()) << x.error()
-
 // Opens the window, closes it as a window manager does; what the run said on standard error.
 std::string windowRun(const XSession& x, const fs::path& folder) {
   Process game = x.start({"--mute"}, folder);
@@ -279,7 +274,7 @@ TEST(FileSafety, WindowRunsRewriteOnlyASettingsFileTheyRead) {
        "", "real.ini", "# mine\nvolume = 40\nwindow = auto\n"},
       {"a damaged line is kept, commented out",
        [](const fs::path& s, const fs::path&) { writeFile(s / "hoplark.ini", "volume = loud\n"); },
-       "hoplark.ini:1: volume \"loud\" is not a whole number from 0 to 100; using the defaults",
+       "hoplark.ini:1: volume \"loud\" is not a whole number from 0 to 100; using the default",
        "hoplark.ini", "\n# volume = loud\nvolume = 100\n"},
   };
   for (const SettingsAttack& c : cases) {

@@ -28,8 +28,7 @@ TEST(Messages, TheGamesReportReachesStandardErrorOnce) {
   EXPECT_TRUE(fs::is_directory(folder / "SCORES.DAT"));
 }
 
-// An option's error quotes its value: escaped, and a long one cut at 200 characters, before the
-// usage text.
+// An option's error quotes its value: escaped, and a long one cut at 200 characters.
 TEST(Messages, AnOptionsErrorShowsItsValueEscapedAndCut) {
   NEED_PROGRAM();
   const struct {

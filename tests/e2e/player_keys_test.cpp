@@ -112,10 +112,12 @@ TEST(PlayerKeys, BoundKeysPlayTheirActionsLineInputTypesAndF1ShowsThemOverThePic
     }
   }
   ASSERT_EQ(saved.size(), 1u);
+  const auto savedAt = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(100ms);
   EXPECT_EQ(readPng(saved[0]), records);
   ASSERT_TRUE(x.pressKey("x"));  // goes on, and goes no further
-  std::this_thread::sleep_for(300ms);
+  // The notice of where the picture went stands at the foot for five seconds.
+  std::this_thread::sleep_until(savedAt + 5300ms);
   const std::optional<Image> after = x.grab(*window);
   ASSERT_TRUE(after);
   EXPECT_TRUE(showsPicture(*after, *records, kScaleTwo)) << "the key help is gone, x went nowhere";

@@ -83,7 +83,8 @@ TEST(Player, ALevelTheGameDoesNotHoldExitsTwo) {
     const char* said;
   } cases[] = {
       {{"--headless", "--level", "5"}, "--level: there is no level 5; the levels are 1 to 4"},
-      {{"--headless", "--level", "0"}, "--level"},
+      {{"--headless", "--level", "0"}, "--level: there is no level 0; the levels are 1 to 4"},
+      {{"--headless", "--level=-2"}, "--level: there is no level -2; the levels are 1 to 4"},
       {{"--headless", "--input", "nine.keys"}, "nine.keys: level: there is no level 9"},
   };
   for (const auto& c : cases) {
@@ -142,12 +143,13 @@ TEST(Player, APracticeWindowSaysSoAndItsPicturesGoToTheDataFolder) {
   const auto window = x.findWindow(game);
   ASSERT_TRUE(window) << game.err();
   ASSERT_TRUE(x.focus(*window));
-  // The title is set once the window stands.
+  // The title is set once the window stands, naming the keys F1 and F2 for its first seconds.
   const std::string practice = "Hoplark - practice game from level 2";
-  for (int i = 0; i < 40 && windowTitle(x, *window) != practice; ++i) {
+  const std::string first = practice + " - F1: keys, F2: options";
+  for (int i = 0; i < 40 && windowTitle(x, *window) != first; ++i) {
     std::this_thread::sleep_for(50ms);
   }
-  EXPECT_EQ(windowTitle(x, *window), practice);
+  EXPECT_EQ(windowTitle(x, *window), first);
   ASSERT_TRUE(x.pressKey("F12"));
   std::vector<fs::path> saved;
   for (int i = 0; i < 40 && saved.empty(); ++i, std::this_thread::sleep_for(50ms)) {

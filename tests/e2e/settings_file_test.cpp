@@ -20,11 +20,6 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using namespace hoplark::testing;
 
-#define NEED_WINDOW(x)                                                    \
-  if (programPath().empty()) GTEST_SKIP() << "HOPLARK_BINARY is not set"; \
-  XSession x;                                                             \
-  ASSERT_TRUE(x.ok()) << x.error()
-
 fs::path settingsFile(const fs::path& folder) {
   return folder / "hoplark" / "hoplark.ini";
 }
@@ -113,6 +108,52 @@ TEST(SettingsFile, WhatThePlayerEditsDuringTheGameStaysWithTheWindowsChange) {
   EXPECT_TRUE(contains(kept, "\r\n[keys]\r\njump_up = Space\r\n")) << kept;
 }
 
+// Every line that could not be used is said with its reason, the nearest real name where one was
+// mistyped; a notice over the picture says so for a player who never sees the messages; and the
+// rewrite comments each out under its reason, the names a line could bind kept.
+TEST(SettingsFile, FaultsAreSaidLineByLineOverThePictureAndInTheFile) {
+  NEED_WINDOW(x);
+  const fs::path folder = testFolder();
+  fs::create_directories(settingsFile(folder).parent_path());
+  writeFile(settingsFile(folder), "volume = loud\n[keys]\nwalk_right = D, Rigth\nwalk_lfet = A\n");
+  int white = 0;
+  const auto look = [&](unsigned long id) {
+    const std::optional<Image> shown = x.grab(id);
+    ASSERT_TRUE(shown.has_value());
+    for (int y = shown->height * 3 / 4; y < shown->height; ++y) {
+      for (int column = 0; column < shown->width; ++column) {
+        white +=
+            shown->rgb[static_cast<std::size_t>(y * shown->width + column)] == 0xFFFFFF ? 1 : 0;
+      }
+    }
+  };
+  Process game = x.start({"--mute", "--scale", "2"}, folder);
+  const std::optional<unsigned long> window = x.findWindow(game);
+  ASSERT_TRUE(window.has_value()) << game.err();
+  std::this_thread::sleep_for(500ms);
+  look(*window);
+  x.closeWindow(*window);
+  ASSERT_EQ(game.wait(), 0) << game.err();
+  EXPECT_GT(white, 300) << "the notice at the foot of the picture";
+  const std::string said = game.err();
+  EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 3) << said;
+  EXPECT_TRUE(contains(said, "hoplark.ini:1: volume \"loud\"")) << said;
+  EXPECT_TRUE(contains(said,
+                       "hoplark.ini:3: walk_right: \"Rigth\" is not a key name (did you "
+                       "mean Right?); its other keys are bound\n"))
+      << said;
+  EXPECT_TRUE(contains(said,
+                       "hoplark.ini:4: \"walk_lfet\" is not an action of [keys] (did you "
+                       "mean walk_left?); the line is left out\n"))
+      << said;
+  const std::string kept = readFile(settingsFile(folder));
+  EXPECT_TRUE(contains(kept,
+                       "[keys]\n# hoplark could not use the next line: walk_right: \"Rigth\" "
+                       "is not a key name (did you mean Right?)\n# walk_right = D, Rigth\n"
+                       "walk_right = D\n# hoplark could not use the next line: \"walk_lfet\""))
+      << kept;
+}
+
 TEST(SettingsFile, ARewriteTheReaderWouldRefuseIsNotWrittenButSaid) {
   NEED_WINDOW(x);
   std::string nearTheLimit;
@@ -126,7 +167,9 @@ TEST(SettingsFile, ARewriteTheReaderWouldRefuseIsNotWrittenButSaid) {
     std::size_t said;  // lines on standard error
   } cases[] = {
       {"a good file that the settings it lacks would take past the limit", nearTheLimit, 1},
-      {"lines it cannot use, which their reasons would take past the limit", unusable, 2},
+      // Each line said up to a number, the rest in one line; then the rewrite's refusal.
+      {"lines it cannot use, which their reasons would take past the limit", unusable,
+       kMostFaultsSaid + 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -102,9 +102,11 @@ TEST(WindowGame, TitleRecordsSpeedFiveAFewMovesAndEsc) {
   ASSERT_TRUE(screens.has_value());
 
   const fs::path folder = testFolder();
-  Process game = x.start({"--mute", "--scale", "2", "--seed", "3", "--start-time", "09:00:00",
-                          "--record", "game.keys", "--screenshot", "end.png", "--text", "end.txt"},
-                         folder);
+  // The classic layout keeps the old PC's Esc rule exactly (the modern one asks first).
+  Process game = x.start(
+      {"--mute", "--scale", "2", "--seed", "3", "--start-time", "09:00:00", "--classic-keys",
+       "--record", "game.keys", "--screenshot", "end.png", "--text", "end.txt"},
+      folder);
   const std::optional<unsigned long> window = x.findWindow(game);
   ASSERT_TRUE(window.has_value()) << game.err();
   ASSERT_TRUE(x.focus(*window));
@@ -149,6 +151,104 @@ TEST(WindowGame, TitleRecordsSpeedFiveAFewMovesAndEsc) {
   const std::optional<Image> replayed = readPng(folder / "level.png");
   ASSERT_TRUE(replayed.has_value());
   EXPECT_TRUE(showsPicture(*level, *replayed, kScaleTwo, 3, 8));
+}
+
+// Whether the window, against how it looked before, shows a label (white letters on a black box)
+// over the middle of the picture and nothing changed elsewhere.
+::testing::AssertionResult labelOver(const Image& now, const Image& before) {
+  if (now.width != before.width || now.height != before.height) {
+    return ::testing::AssertionFailure() << "the window changed its size";
+  }
+  int white = 0, black = 0, outside = 0;
+  for (int y = 0; y < now.height; ++y) {
+    for (int x = 0; x < now.width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(y * now.width + x);
+      if (now.rgb[at] == before.rgb[at]) continue;
+      const bool middle = std::abs(2 * x - now.width) < now.width * 3 / 4 &&
+                          std::abs(2 * y - now.height) < now.height / 3;
+      outside += middle ? 0 : 1;
+      white += now.rgb[at] == 0xFFFFFF ? 1 : 0;
+      black += now.rgb[at] == 0 ? 1 : 0;
+    }
+  }
+  if (outside > 0) return ::testing::AssertionFailure() << outside << " pixels changed outside";
+  if (white < 200 || black < 200) {
+    return ::testing::AssertionFailure()
+           << "no label: " << white << " white, " << black << " black";
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// In the modern layout Esc asks "Leave the game?" over the picture, the game standing still: a
+// key other than Esc or Y plays on and goes no further, Y leaves, which is Esc delivered as with
+// NumLock on: at the title, where any key goes on, the record screen follows.
+// A window of the modern layout showing the title, its folder `folder`.
+#define START_AT_THE_TITLE(x, screens, game, window, folder)              \
+  if (programPath().empty()) GTEST_SKIP() << "HOPLARK_BINARY is not set"; \
+  XSession x;                                                             \
+  ASSERT_TRUE(x.ok()) << x.error();                                       \
+  const std::optional<WaitingScreens> screens = drawWaitingScreens();     \
+  ASSERT_TRUE(screens.has_value());                                       \
+  Process game = x.start({"--mute", "--scale", "2"}, folder);             \
+  const std::optional<unsigned long> window = x.findWindow(game);         \
+  ASSERT_TRUE(window.has_value()) << game.err();                          \
+  ASSERT_TRUE(x.focus(*window));                                          \
+  ASSERT_TRUE(x.waitForPicture(*window, screens->title, kScaleTwo)) << "the title"
+
+TEST(WindowGame, EscAsksBeforeLeavingInTheModernLayout) {
+  const fs::path folder = testFolder();
+  START_AT_THE_TITLE(x, screens, game, window, folder);
+  const std::optional<Image> title = x.grab(*window);
+  ASSERT_TRUE(title.has_value());
+
+  ASSERT_TRUE(x.pressKey("Escape"));
+  std::this_thread::sleep_for(400ms);
+  const std::optional<Image> asked = x.grab(*window);
+  ASSERT_TRUE(asked.has_value());
+  EXPECT_TRUE(labelOver(*asked, *title));
+  writePng(folder / "leave-prompt.png", *asked);
+  ASSERT_TRUE(x.pressKey("a"));  // plays on: the title is still waiting for its key
+  std::this_thread::sleep_for(400ms);
+  EXPECT_TRUE(x.waitForPicture(*window, screens->title, kScaleTwo, 0ms)) << "played on";
+
+  ASSERT_TRUE(x.pressKey("Escape"));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(x.pressKey("y"));
+  EXPECT_TRUE(x.waitForPicture(*window, screens->records, kScaleTwo)) << "Esc got through";
+  x.closeWindow(*window);
+  EXPECT_EQ(game.wait(), 0) << game.err();
+}
+
+// A game ended in a window asks "Play again: Enter / Quit: Esc" over its last picture: Enter
+// starts a new game from the title, Esc ends the program.
+TEST(WindowGame, AGameThatEndedAsksToPlayAgain) {
+  for (const char* answer : {"Return", "Escape"}) {
+    SCOPED_TRACE(answer);
+    const fs::path folder = testFolder(answer);
+    START_AT_THE_TITLE(x, screens, game, window, folder);
+    for (const char* key : {"space", "space", "5", "Return"}) {
+      ASSERT_TRUE(x.pressKey(key));
+      std::this_thread::sleep_for(200ms);
+    }
+    std::this_thread::sleep_for(1500ms);  // level 1 drawn, the figure placed
+    ASSERT_TRUE(x.pressKey("Escape"));
+    std::this_thread::sleep_for(300ms);
+    ASSERT_TRUE(x.pressKey("Escape"));
+    std::this_thread::sleep_for(800ms);
+    ASSERT_TRUE(game.running()) << "the window stays open after the game";
+    const std::optional<Image> asked = x.grab(*window);
+    ASSERT_TRUE(asked.has_value());
+    writePng(folder / "play-again.png", *asked);
+    int white = 0;
+    for (const std::uint32_t c : asked->rgb) white += c == 0xFFFFFF ? 1 : 0;
+    EXPECT_GT(white, 500) << "the question over the farewell";
+    ASSERT_TRUE(x.pressKey(answer));
+    if (std::string(answer) == "Return") {
+      EXPECT_TRUE(x.waitForPicture(*window, screens->title, kScaleTwo)) << "a new game's title";
+      x.closeWindow(*window);
+    }
+    EXPECT_EQ(game.wait(), 0) << game.err();
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -48,24 +49,28 @@ TEST(Program, VersionPrintsTheReleaseAndExitsZero) {
   EXPECT_FALSE(fs::exists(folder / "s.png"));
 }
 
-TEST(Program, WrongOptionsExitTwoWithTheUsage) {
+// A wrong option says its one line and where the help is, not the whole usage, which would
+// scroll the fault away on a small terminal.
+TEST(Program, WrongOptionsExitTwoPointingToTheHelp) {
   NEED_PROGRAM();
   const struct {
     std::vector<std::string> args;
-    const char* named;
+    const char* line;
   } cases[] = {
-      {{"--bogus"}, "--bogus"},
-      {{"--headless", "--seed", "x"}, "\"x\""},
-      {{"--headless", "--volume"}, "--volume"},
-      {{"--headless", "--record", "r.keys"}, "--record"},
+      {{"--bogus"}, "unknown option \"--bogus\""},
+      {{"--headless", "--seed", "x"}, "--seed: \"x\" is not a whole number from 0 to 4294967295"},
+      {{"--headless", "--volume"}, "--volume needs a value V"},
+      {{"--headless", "--record", "r.keys"},
+       "--record records the keys typed in a window; it does not work with --headless"},
+      {{"--scale", "0"}, "--scale: \"0\" is not a whole number from 1 to 10"},
+      {{"--level", "0"}, "--level: there is no level 0; the levels are 1 to 4"},
   };
   const fs::path folder = testFolder();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.named);
+    SCOPED_TRACE(c.line);
     const Outcome o = runProgram(c.args, folder);
     EXPECT_EQ(o.status, 2);
-    EXPECT_TRUE(contains(o.err, c.named)) << o.err;
-    EXPECT_TRUE(contains(o.err, "Usage: hoplark")) << o.err;
+    EXPECT_EQ(o.err, "hoplark: " + std::string(c.line) + "\nTry 'hoplark --help'\n");
     EXPECT_EQ(o.out, "");
   }
   EXPECT_FALSE(fs::exists(folder / "r.keys"));
@@ -154,11 +159,29 @@ TEST(Program, HeadlessRunEndsAtTheIdleLimitWithItsDumps) {
   EXPECT_TRUE(readPng(folder / "t.png").has_value());
 }
 
+// Its own line alone: no library's line before it, with or without a runtime folder.
 TEST(Program, WithoutADisplayItSaysSoAndNamesHeadless) {
   NEED_PROGRAM();
-  const Outcome o = runProgram({"--mute"}, testFolder(), false);
-  EXPECT_EQ(o.status, 1);
-  EXPECT_TRUE(contains(o.err, "--headless")) << o.err;
+  const char* const before = std::getenv("XDG_RUNTIME_DIR");
+  const std::optional<std::string> kept =
+      before ? std::optional<std::string>(before) : std::nullopt;
+  for (const char* runtime : {static_cast<const char*>(nullptr), "/nonexistent/runtime"}) {
+    SCOPED_TRACE(runtime ? runtime : "no XDG_RUNTIME_DIR");
+    if (runtime) {
+      setenv("XDG_RUNTIME_DIR", runtime, 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+    const Outcome o = runProgram({"--mute"}, testFolder(), false);
+    EXPECT_EQ(o.status, 1);
+    EXPECT_EQ(o.err,
+              "hoplark: no display could be opened; use --headless to run without a window\n");
+  }
+  if (kept) {
+    setenv("XDG_RUNTIME_DIR", kept->c_str(), 1);
+  } else {
+    unsetenv("XDG_RUNTIME_DIR");
+  }
 }
 
 // --- In a window -------------------------------------------------------------------------------

@@ -91,6 +91,13 @@ struct Outcome {
   if (::hoplark::testing::programPath().empty()) GTEST_SKIP() << "HOPLARK_BINARY is not set"; \
   static_assert(true)
 
+// Skips a window test of the program when the build made none; else starts the test's own X
+// server as `x`, failing when it cannot.
+#define NEED_WINDOW(x)                                                                        \
+  if (::hoplark::testing::programPath().empty()) GTEST_SKIP() << "HOPLARK_BINARY is not set"; \
+  ::hoplark::testing::XSession x;                                                             \
+  ASSERT_TRUE(x.ok()) << x.error()
+
 // Runs the program under test with these arguments to its end (a failure if it takes 20 s).
 Outcome runProgram(std::vector<std::string> args, const std::filesystem::path& folder,
                    bool withDisplay = true);

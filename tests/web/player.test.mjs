@@ -61,7 +61,7 @@ test('the keys panel binds at once, says what it could not use, keeps the text a
   assert.match(await placeholder(), /^walk_right = keypad 6, Right$/m, 'the keys as bound now');
 
   await page.click('#keys');
-  await page.waitForFunction(() => window.hoplark.overlay === 'Paused');
+  await page.waitForFunction(() => window.hoplark.overlay.startsWith('Paused'));
   const still = await modelSeconds(page);
   const typed = 'walk_right = D\nwalk_left = Q!\njump_up = Space\n';
   await page.type('#keys-text', typed);
@@ -69,7 +69,8 @@ test('the keys panel binds at once, says what it could not use, keeps the text a
   await page.waitForFunction(() => /^walk_right = D$/m.test(
     document.getElementById('keys-text').placeholder));
   assert.equal(await message(page),
-    'hoplark: keys:2: walk_left: "Q!" is not a key name; using the defaults instead');
+    'hoplark: keys:2: walk_left: "Q!" is not a key name (did you mean Q?); the action keeps its ' +
+    'keys');
   assert.match(await placeholder(), /^walk_left = keypad 4, Left$/m, 'the bad line binds nothing');
   assert.match(await placeholder(), /^jump_up = Space$/m);
   assert.equal(await page.evaluate(() => localStorage.getItem('hoplark/keys')), typed,
@@ -90,7 +91,7 @@ test('the keys panel binds at once, says what it could not use, keeps the text a
   await page.waitForFunction(() =>
     document.getElementById('message').textContent.startsWith('hoplark: keys'));
   assert.equal(await message(page),
-    'hoplark: keys:1: "jump" is not an action of [keys]; using the defaults instead');
+    'hoplark: keys:1: "jump" is not an action of [keys]; the line is left out');
   assert.equal(await page.$eval('#keys-text', (t) => t.value), 'jump = Space\n');
 }));
 
@@ -115,7 +116,7 @@ test('a gamepad walks by the window\'s rules; Start pauses and any button goes o
     assert.ok(await figureX(page) < stepped - 6, 'the stick walks left');
 
     await press(9, true); // Start
-    await page.waitForFunction(() => window.hoplark.overlay === 'Paused');
+    await page.waitForFunction(() => window.hoplark.overlay.startsWith('Paused'));
     await press(9, false);
     const still = await modelSeconds(page);
     await sleep(300);
@@ -157,7 +158,7 @@ test('the pause, a lost focus and a hidden page stand the game still: its clock,
   await openGame(page, setup.server.url, { speed: 20 }); // ten model seconds in half a real one
   await intoLevel(page);
   const standsStill = async (what) => {
-    await page.waitForFunction(() => window.hoplark.overlay === 'Paused');
+    await page.waitForFunction(() => window.hoplark.overlay.startsWith('Paused'));
     const model = await modelSeconds(page);
     const picture = await keptPicture(page, '');
     await sleep(1500); // thirty model seconds, were it going
@@ -243,7 +244,7 @@ test('a recording downloaded from the page replays natively to the same pictures
     }
     // A picture in the midst of play, at the model moment the pause holds.
     await page.keyboard.press('Pause');
-    await page.waitForFunction(() => window.hoplark.overlay === 'Paused');
+    await page.waitForFunction(() => window.hoplark.overlay.startsWith('Paused'));
     const pausedAt = await page.evaluate(() => window.hoplark.modelMicros);
     const midPlay = await keptPicture(page, '');
     await page.keyboard.press('z');

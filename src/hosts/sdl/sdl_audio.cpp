@@ -123,6 +123,14 @@ void SdlAudio::pause() {
   clockSet_ = false;
 }
 
+void SdlAudio::newGame() {
+  if (device_ == 0) return;
+  SDL_PauseAudioDevice(device_, 1);
+  const std::lock_guard lock(mutex_);
+  feed_ = std::make_unique<SoundFeed>(period_);
+  clockSet_ = false;
+}
+
 void SdlAudio::resume() {
   if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
 }

@@ -46,6 +46,9 @@ class SdlAudio {
   // pause; resume starts it again (after the clock is set anew).
   void pause();
   void resume();
+  // A new game on a fresh Machine, whose model time starts at nought again: the feed starts
+  // afresh with it (stopped, as after a pause, until resume).
+  void newGame();
 
  private:
   static void callback(void* self, Uint8* stream, int bytes);

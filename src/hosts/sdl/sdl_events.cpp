@@ -58,6 +58,10 @@ bool SdlHost::redrawEvent(const SDL_Event& event) {
 bool SdlHost::handlePad(MachinePort& machine, const SDL_Event& event,
                         const std::optional<PadCommand>& command) {
   if (!input_.standingStill()) return command && input_.pad(machine, *command);
+  if (input_.standstill() == PlayerInput::Standstill::Options) {
+    if (command) input_.padOnOptions(machine, *command);
+    return false;
+  }
   if (event.type == SDL_CONTROLLERBUTTONDOWN) {
     input_.padGoesOn(command);
     pads_->releaseAll();

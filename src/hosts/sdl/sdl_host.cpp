@@ -18,6 +18,8 @@
 #include "hosts/sdl/sdl_keys.h"
 #include "hosts/sdl/sdl_video.h"
 #include "hosts/sdl/session_bus.h"
+#include "hosts/sdl/video_drivers.h"
+#include "hosts/sdl/window_icon.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
 
@@ -37,6 +39,8 @@ constexpr auto kIdlePump = 200ms;
 // runs far ahead of what the device plays; and the speaker is rendered this far ahead.
 constexpr std::int64_t kSoundSyncMicros = 4000;
 constexpr std::int64_t kSoundLookaheadMicros = 50000;
+// How long the title names the keys F1 and F2 at the start.
+constexpr auto kKeysInTheTitle = 5s;
 
 // The picture's size in a window of the given scale.
 WindowState scaledWindow(const SdlHostOptions& options) {
@@ -64,7 +68,14 @@ bool unseenDriver() {
 }
 
 PlayerInputOptions inputOptions(SdlHostOptions& options) {
-  return {options.bindings, std::move(options.script), options.recorder, options.say};
+  PlayerInputOptions input;
+  input.bindings = options.bindings;
+  input.script = std::move(options.script);
+  input.recorder = options.recorder;
+  input.say = options.say;
+  input.askBeforeLeaving = options.askBeforeLeaving;
+  if (options.keep) input.settings = options.settings;
+  return input;
 }
 
 }  // namespace
@@ -74,6 +85,7 @@ struct SdlHost::Session {
   Session() {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // until the window knows its display's rate
     declineSessionBusAutolaunch();
+    skipUnreachableWayland();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       throw SdlHostError(std::string("no display could be opened (") + SDL_GetError() +
                          "); use --headless to run without a window");
@@ -108,6 +120,14 @@ SdlHost::SdlHost(SdlHostOptions options)
     throw SdlHostError(std::string("cannot open the window (") + SDL_GetError() + ")");
   }
   video_->setTitle(options_.title);
+  setWindowIcon(video_->window(), options_.icon, options_.iconSide);
+  if (options_.maximised && !window.fullscreen) video_->maximise();
+  // The first seconds name the keys that tell the rest.
+  if (options_.keep) {
+    video_->setTitle(options_.title + " - F1: keys, F2: options");
+    titleBackAt_ = Clock::now() + kKeysInTheTitle;
+  }
+  if (!options_.notice.empty()) showNotice(options_.notice);
   SDL_StartTextInput();
   display_ = std::make_unique<DisplayWait>(video_->window());
   if (options_.sound && !audio_->open(options_.say)) say("no sound (" + audio_->error() + ")");
@@ -281,6 +301,7 @@ std::int64_t SdlHost::idleUntil(MachinePort& machine) {
   // Reckoned from where the model stands: a model a little behind real time wakes sooner.
   auto wake = pacer_.realTimeOf(machine.now()) + kIdlePump;
   if (titleBackAt_) wake = std::min(wake, *titleBackAt_);
+  if (noticeEndsAt_) wake = std::min(wake, *noticeEndsAt_);
   if (limit != kNever) wake = std::min(wake, pacer_.realTimeOf(limit));
   if (display_->wait(wake - Clock::now())) display_->lookSoon();  // the next sync reads it
   return pacer_.idleOffer(Clock::now(), machine.now(), limit);

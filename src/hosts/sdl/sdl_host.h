@@ -19,14 +19,17 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "app/gamepad.h"
 #include "app/key_bindings.h"
 #include "app/key_script.h"
 #include "app/key_script_writer.h"
 #include "app/pacer.h"
+#include "app/play_again.h"
 #include "app/player_input.h"
 #include "app/renderer_choice.h"
+#include "app/settings.h"
 #include "hosts/sdl/window_state.h"
 #include "machine/host.h"
 
@@ -47,6 +50,7 @@ struct SdlHostOptions {
   // The window's size in normal mode; 0 for the size the scale gives.
   int windowWidth = 0, windowHeight = 0;
   bool fullscreen = false;
+  bool maximised = false;               // opened maximised, its normal size kept apart
   bool aspect = true;                   // each pixel 1.2 times as tall as wide
   bool integerScale = false;            // whole multiples only, the rest letterboxed
   Renderer renderer = Renderer::Auto;   // the graphics card's textures or the processor's pass
@@ -55,10 +59,21 @@ struct SdlHostOptions {
   KeyScriptWriter* recorder = nullptr;  // receives every key and every lock or shift change
   WavWriter* wav = nullptr;             // receives the speaker's samples
   KeyBindings bindings;                 // the keys as the player bound them
+  bool askBeforeLeaving = false;        // the modern layout's "Leave the game?"
   // The window's title, and the folder where F12 saves the picture.
   std::string title = "Hoplark";
   std::filesystem::path pictureFolder = ".";
   std::function<void(std::string_view)> say;  // the program's messages
+  // The options screen (F2): the run's settings it starts from, and where each change made on it
+  // is kept (hoplark.ini); no screen without `keep`.
+  Settings settings;
+  std::function<void(OptionChange, const Settings&)> keep;
+  // The window's icon, square, 0xRRGGBB row by row; none when empty.
+  std::vector<std::uint32_t> icon;
+  int iconSide = 0;
+  // Shown at the foot of the picture for a few seconds at the start (hoplark.ini's faults, for a
+  // player who started from the menu and never sees the messages); empty for none.
+  std::string notice;
 };
 
 // No window could be opened.
@@ -76,7 +91,8 @@ class SdlHost : public Host, private WindowActions {
 
   // Whether an audio device is playing: the Machine then synthesises its sound.
   bool soundOpen() const;
-  // The window's size in normal mode as the player left it, and whether it is full screen.
+  // The window's size in normal mode as the player left it, and whether it is full screen or
+  // maximised.
   WindowState windowState() const;
 
   void sync(MachinePort& machine, SyncPoint point) override;
@@ -88,6 +104,11 @@ class SdlHost : public Host, private WindowActions {
   void ended() override;
   std::int64_t idleUntil(MachinePort& machine) override;
   void showFatal(MachinePort& machine, std::string_view message) override;
+  // After the game ended: asks over its last picture whether to play again (sdl_play_again.cpp).
+  // True when the player wants a new game, which then runs on a fresh Machine with this host.
+  bool playAgain(MachinePort& machine);
+  // The settings as the options screen left them, for the next game and the next start.
+  Settings chosenSettings() const { return input_.chosenSettings().value_or(options_.settings); }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -106,7 +127,17 @@ class SdlHost : public Host, private WindowActions {
   void waitEvent(SDL_Event& event);
   void toggleFullScreen() override;
   void saveScreenshot(const MachinePort& machine) override;
+  void optionChanged(MachinePort& machine, OptionChange change,
+                     const OptionsScreen& screen) override;
   void restoreTitleWhenDue();
+  // A notice at the foot of the picture for a few seconds, the game going on under it; what
+  // the window shows over the picture now (a standstill's label first).
+  void showNotice(std::string text);
+  void showLabel();
+
+  // sdl_play_again.cpp: the answer an event gives to "Play again?", and a fresh start.
+  PlayAgain answerOf(MachinePort& machine, const SDL_Event& event);
+  void startAfresh(int heldKey);
 
   // sdl_host.cpp: real time.
   Pacer::Moment momentOf(const MachinePort& machine) const;
@@ -126,6 +157,8 @@ class SdlHost : public Host, private WindowActions {
   PlayerInput input_;
   Pacer pacer_;
   std::optional<Clock::time_point> titleBackAt_;
+  std::string notice_;
+  std::optional<Clock::time_point> noticeEndsAt_;
   bool pictureWaiting_ = false;  // a picture was dropped while the model ran late
   std::int64_t frameSeen_ = 0;   // the next frame boundary at the last sync
   std::int64_t lastSync_ = 0;    // model time at the last sync

@@ -31,9 +31,13 @@ bool SdlVideo::open(int width, int height, bool fullscreen, bool aspect, bool in
                              height, flags);
   if (!window_) return false;
   SDL_SetWindowMinimumSize(window_, kWidth / 2, kHeight / 2);
-  if (fullscreen) SDL_ShowCursor(SDL_DISABLE);
+  if (fullscreen) {
+    SDL_ShowCursor(SDL_DISABLE);
+    followFullscreen(true);  // without a window manager the request alone changes nothing
+  }
   if (openRenderer(renderer)) {
     if (!makeFrameTexture()) return false;
+    if (fullscreen) followFullscreen(true);  // OpenGL may have made the window anew
     followDisplay();
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     SDL_RenderClear(renderer_);
@@ -109,7 +113,7 @@ void SdlVideo::show(const Screen& screen) {
     shown_ = true;
     if (!label_.empty()) {
       labelled_ = rgb_;
-      drawLabel(labelled_, label_);
+      drawLabel(labelled_, label_, labelPlace_);
       rows.set();
     }
     surface_->show(label_.empty() ? rgb_ : labelled_, rows);
@@ -128,12 +132,13 @@ void SdlVideo::upload() {
     return;
   }
   labelled_ = rgb_;
-  drawLabel(labelled_, label_);
+  drawLabel(labelled_, label_, labelPlace_);
   SDL_UpdateTexture(frame_, nullptr, labelled_.data(), kWidth * 4);
 }
 
-void SdlVideo::setLabel(std::string text) {
+void SdlVideo::setLabel(std::string text, LabelPlace place) {
   label_ = std::move(text);
+  labelPlace_ = place;
   if (!shown_) return;
   upload();
   redraw();
@@ -149,7 +154,7 @@ void SdlVideo::redraw() {
     if (!shown_) return;
     if (!label_.empty()) {
       labelled_ = rgb_;
-      drawLabel(labelled_, label_);
+      drawLabel(labelled_, label_, labelPlace_);
     }
     surface_->redraw(label_.empty() ? rgb_ : labelled_);
     return;
@@ -193,14 +198,29 @@ void SdlVideo::realSize(int& width, int& height) const {
   SDL_GetWindowSize(window_, &width, &height);
 }
 
+bool SdlVideo::maximised() const {
+  return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MAXIMIZED) != 0;
+}
+
 WindowState SdlVideo::state() const {
-  WindowState state{normalWidth_, normalHeight_, fullscreen()};
-  if (!state.fullscreen) realSize(state.width, state.height);
+  WindowState state{normalWidth_, normalHeight_, fullscreen(), maximised()};
+  if (!state.fullscreen && !state.maximised) realSize(state.width, state.height);
   return state;
 }
 
 void SdlVideo::noteSize() {
-  if (!fullscreen()) realSize(normalWidth_, normalHeight_);
+  if (!fullscreen() && !maximised()) realSize(normalWidth_, normalHeight_);
+}
+
+void SdlVideo::setIntegerScale(bool on) {
+  integerScale_ = on;
+  if (surface_) surface_->setIntegerScale(on);
+  redraw();
+}
+
+void SdlVideo::maximise() {
+  SDL_MaximizeWindow(window_);
+  SDL_PumpEvents();
 }
 
 void SdlVideo::followFullscreen(bool full) {

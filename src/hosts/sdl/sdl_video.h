@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/picture_label.h"
 #include "app/renderer_choice.h"
 #include "hosts/sdl/picture_layout.h"
 #include "hosts/sdl/window_state.h"
@@ -34,18 +35,24 @@ class SdlVideo {
   void show(const Screen& screen);
   // Puts the last picture on the window again (after a resize, an exposure, a lost target).
   void redraw();
+  // Another Machine's screen follows (a new game): its first picture is drawn whole.
+  void newScreen() { shown_ = false; }
   void toggleFullscreen();
+  // Whole multiples only, or the smooth fit, from the next picture on.
+  void setIntegerScale(bool on);
+  // Maximises the window as a window manager does, its normal size kept for when it is restored.
+  void maximise();
   // The window is on a display: presents wait for its refresh where that is at least as fast
   // as the game's 70.086 frames a second. A slower one would hold the model clock to its pace.
   void followDisplay();
   // The textures were lost with the render device: makes them anew.
   void resetDevice();
-  // Shows a label over the picture until it is taken away with an empty text.
-  void setLabel(std::string text);
+  // Shows a label over the picture, in its place, until it is taken away with an empty text.
+  void setLabel(std::string text, LabelPlace place = LabelPlace::Middle);
   void setTitle(const std::string& title);
   // The size in normal mode as the player left it, and whether the window is full screen.
   WindowState state() const;
-  // The window changed its size: kept as the normal size unless it is full screen.
+  // The window changed its size: kept as the normal size unless it is full screen or maximised.
   void noteSize();
 
  private:
@@ -58,6 +65,7 @@ class SdlVideo {
   void upload();
   void drawPicture(const PictureLayout& layout);
   bool fullscreen() const;
+  bool maximised() const;
   // The window's size as the display has it, which SDL's own account may not match.
   void realSize(int& width, int& height) const;
   // Without a window manager a full-screen request changes nothing on the X server: the window
@@ -76,6 +84,7 @@ class SdlVideo {
   bool shown_ = false;
   int normalWidth_ = 0, normalHeight_ = 0;
   std::string label_;
+  LabelPlace labelPlace_ = LabelPlace::Middle;
   std::array<std::uint32_t, Screen::kWidth * Screen::kHeight> rgb_{};
   std::array<std::uint32_t, Screen::kWidth * Screen::kHeight> labelled_{};
 };

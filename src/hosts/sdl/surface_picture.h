@@ -27,6 +27,11 @@ class SurfacePicture {
   void show(std::span<const std::uint32_t> picture, const Screen::Rows& rows);
   // Draws the whole window again: black around the picture, and the picture.
   void redraw(std::span<const std::uint32_t> picture);
+  // Whole multiples only, or the smooth fit: the layout is made anew at the next drawing.
+  void setIntegerScale(bool on) {
+    integerScale_ = on;
+    width_ = height_ = 0;
+  }
   // Whether the window has a surface to draw into (the reason in SDL_GetError when not).
   bool ok();
 

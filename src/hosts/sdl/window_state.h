@@ -4,8 +4,9 @@
 namespace hoplark {
 
 struct WindowState {
-  int width = 0, height = 0;  // the size in normal (not full-screen) mode
+  int width = 0, height = 0;  // the size in normal mode: neither full screen nor maximised
   bool fullscreen = false;
+  bool maximised = false;
 };
 
 }  // namespace hoplark

@@ -130,7 +130,7 @@ void WebHost::padEvent(MachinePort& machine, const PageEvent& event) {
 void WebHost::bindKeys(std::string_view text) {
   const KeysRead read = readKeysText(text);
   input_.rebind(KeyBindings(options_.classicKeys, read.bindings));
-  if (!read.faults.empty()) options_.messages.say(faultMessage("keys", read.faults));
+  for (const std::string& line : faultMessages("keys", read.faults)) options_.messages.say(line);
   showBindings();
 }
 
