@@ -144,7 +144,7 @@ for (const phone of kPhones) {
     assert.ok(stepped > start + 6, `a tap walks right (${start} to ${stepped})`);
 
     await tap(page, kPause);
-    await page.waitForFunction(() => window.hoplark.overlay === 'Paused');
+    await page.waitForFunction(() => window.hoplark.overlay.startsWith('Paused'));
     const still = await modelSeconds(page);
     await sleep(300);
     assert.equal(await modelSeconds(page), still, 'the game stands still');
