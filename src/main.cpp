@@ -27,11 +27,13 @@
 #include "game/score/score_file.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/window_host.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
 #include "platform/standard_streams.h"
 #include "platform/system_files.h"
 #include "platform/temporary_cleanup.h"
+#include "window_module.h"
 
 namespace {
 
@@ -118,22 +120,21 @@ SdlHostOptions sdlHostOptions(const WindowConfig& window) {
 }
 
 // The window, or nothing when none opens (the reason said). The Machine synthesises its sound
-// for an audio device that opened too.
-std::unique_ptr<SdlHost> windowHost(Run& run, KeyScript script, Outputs& out) {
+// for an audio device that is opening too.
+std::unique_ptr<WindowHost> windowHost(Run& run, KeyScript script, Outputs& out) {
   SdlHostOptions window = sdlHostOptions(run.config.window);
   if (!run.options.input.empty()) window.script = std::move(script);
   window.recorder = out.recorder ? &*out.recorder : nullptr;
   window.wav = run.options.wav.empty() ? nullptr : &out.wav;
   window.say = run.messages.channel();
-  try {
-    auto host = std::make_unique<SdlHost>(std::move(window));
-    keepDisplayLibrariesForTheLeakCheck();
-    run.config.machine.synthesize = run.config.machine.synthesize || host->soundOpen();
-    return host;
-  } catch (const SdlHostError& error) {
-    run.messages.say(error.what());
+  WindowOpened opened = openWindow(std::move(window));
+  if (!opened.host) {
+    run.messages.say(opened.error);
     return nullptr;
   }
+  keepDisplayLibrariesForTheLeakCheck();
+  run.config.machine.synthesize = run.config.machine.synthesize || opened.host->soundOpen();
+  return std::move(opened.host);
 }
 
 int runHeadless(const Run& run, KeyScript script) {
@@ -151,7 +152,7 @@ int runHeadless(const Run& run, KeyScript script) {
 int runInWindow(Run& run, KeyScript script, const SettingsFile& file) {
   Outputs out;
   startRecording(run, out);
-  const std::unique_ptr<SdlHost> host = windowHost(run, std::move(script), out);
+  const std::unique_ptr<WindowHost> host = windowHost(run, std::move(script), out);
   if (!host) return kExitFatal;
   const WindowShape atStart = shapeOf(host->windowState());
   const int status = play(*host, run, out);

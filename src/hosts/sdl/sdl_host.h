@@ -27,6 +27,7 @@
 #include "app/pacer.h"
 #include "app/player_input.h"
 #include "app/renderer_choice.h"
+#include "hosts/sdl/window_host.h"
 #include "hosts/sdl/window_state.h"
 #include "machine/host.h"
 
@@ -67,7 +68,7 @@ class SdlHostError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class SdlHost : public Host, private WindowActions {
+class SdlHost : public WindowHost, private WindowActions {
  public:
   explicit SdlHost(SdlHostOptions options);
   ~SdlHost() override;
@@ -75,9 +76,8 @@ class SdlHost : public Host, private WindowActions {
   SdlHost& operator=(const SdlHost&) = delete;
 
   // Whether an audio device is playing: the Machine then synthesises its sound.
-  bool soundOpen() const;
-  // The window's size in normal mode as the player left it, and whether it is full screen.
-  WindowState windowState() const;
+  bool soundOpen() const override;
+  WindowState windowState() const override;
 
   void sync(MachinePort& machine, SyncPoint point) override;
   std::int64_t deadline() const override;
