@@ -102,6 +102,10 @@ SdlHost::SdlHost(SdlHostOptions options)
       audio_(std::make_unique<SdlAudio>()),
       pads_(std::make_unique<SdlGamepads>()),
       input_(inputOptions(options_), *this) {
+  // The sound device opens on a thread of its own meanwhile: the first picture never waits for
+  // it, and the Pacer keeps pace as for sound from the start.
+  if (options_.sound) audio_->open(options_.say);
+  pacer_ = Pacer(options_.sound);
   const WindowState window = scaledWindow(options_);
   if (!video_->open(window.width, window.height, window.fullscreen, options_.aspect,
                     options_.integerScale, options_.renderer)) {
@@ -110,8 +114,6 @@ SdlHost::SdlHost(SdlHostOptions options)
   video_->setTitle(options_.title);
   SDL_StartTextInput();
   display_ = std::make_unique<DisplayWait>(video_->window());
-  if (options_.sound && !audio_->open(options_.say)) say("no sound (" + audio_->error() + ")");
-  pacer_ = Pacer(audio_->isOpen());
   // For measurements: which path draws the window.
   if (std::getenv("HOPLARK_REPORT")) {
     say(std::string("window drawn by ") +
@@ -146,6 +148,18 @@ void SdlHost::present(MachinePort& machine) {
   }
   pictureWaiting_ = false;
   video_->show(machine.screen());
+  pictureShown_ = true;
+  startPadsWhenDue();
+}
+
+// Once the sound device's opening has ended (a failure said), and once the first picture is
+// shown: the search for gamepads would hold the picture back, and SDL's subsystems start one at
+// a time.
+void SdlHost::startPadsWhenDue() {
+  if (!pictureShown_ || !audio_->settled()) return;
+  if (const std::optional<std::string> failure = audio_->takeFailure()) {
+    say("no sound (" + *failure + ")");
+  }
   pads_->start();
 }
 
@@ -203,6 +217,7 @@ void SdlHost::sync(MachinePort& machine, SyncPoint point) {
     input_.takeState(machine, shiftStateFor(SDL_GetModState()));
   }
   lastSync_ = machine.now();
+  startPadsWhenDue();
   const bool keyArrived =
       display_->timeToPump(Clock::now(), pads_->anyPlugged()) && pumpEvents(machine);
   restoreTitleWhenDue();

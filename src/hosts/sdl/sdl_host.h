@@ -75,7 +75,7 @@ class SdlHost : public WindowHost, private WindowActions {
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  // Whether an audio device is playing: the Machine then synthesises its sound.
+  // Whether the audio device plays or is being opened: the Machine then synthesises its sound.
   bool soundOpen() const override;
   WindowState windowState() const override;
 
@@ -113,6 +113,7 @@ class SdlHost : public WindowHost, private WindowActions {
   void follow(MachinePort& machine, const Pacer::Step& step);
   void clockToSound();
   void showWaitingPicture(MachinePort& machine);
+  void startPadsWhenDue();
   // Sleeps to the absolute target; a long sleep wakes for window events, and a key ends it early.
   void sleepUntil(MachinePort& machine, Clock::time_point target);
   void say(std::string_view message) const;
@@ -127,6 +128,7 @@ class SdlHost : public WindowHost, private WindowActions {
   Pacer pacer_;
   std::optional<Clock::time_point> titleBackAt_;
   bool pictureWaiting_ = false;  // a picture was dropped while the model ran late
+  bool pictureShown_ = false;    // the first picture went to the window
   std::int64_t frameSeen_ = 0;   // the next frame boundary at the last sync
   std::int64_t lastSync_ = 0;    // model time at the last sync
 };
