@@ -33,9 +33,11 @@ constexpr auto kWakeForEvents = 4ms;
 // devices (a gamepad plugged in) are looked at; less than the pieces in which the Machine then
 // makes the speaker's samples (250 ms), so that a late wake leaves the model no further behind.
 constexpr auto kIdlePump = 200ms;
-// With sound, busy stretches reach the host this often in model time, so that the model never
-// runs far ahead of what the device plays; and the speaker is rendered this far ahead.
-constexpr std::int64_t kSoundSyncMicros = 4000;
+// With sound, a busy stretch reaches the host halfway between two frame boundaries as well as at
+// them, so that the model keeps within half a frame of real time: a key then reaches the game,
+// and its tone the device, about as soon as it did with a hand-over every 4 ms, at a third of
+// the wake-ups. The speaker is rendered this far ahead, which covers a model late by far more.
+constexpr std::int64_t kHalfFrameMicros = static_cast<std::int64_t>(1e6 / Machine::kFrameHz / 2);
 constexpr std::int64_t kSoundLookaheadMicros = 50000;
 
 // The picture's size in a window of the given scale.
@@ -138,7 +140,7 @@ WindowState SdlHost::windowState() const {
 std::int64_t SdlHost::deadline() const {
   const std::int64_t script = input_.deadline();
   if (!audio_->isOpen()) return script;
-  return std::min(script, lastSync_ + kSoundSyncMicros);
+  return std::min(script, halfFrame_);
 }
 
 void SdlHost::present(MachinePort& machine) {
@@ -217,6 +219,9 @@ void SdlHost::sync(MachinePort& machine, SyncPoint point) {
     input_.takeState(machine, shiftStateFor(SDL_GetModState()));
   }
   lastSync_ = machine.now();
+  // The next midpoint between frame boundaries; past it, the Machine's own next boundary.
+  halfFrame_ = machine.nextFrameTime() - kHalfFrameMicros;
+  if (halfFrame_ <= lastSync_) halfFrame_ = kNever;
   startPadsWhenDue();
   const bool keyArrived =
       display_->timeToPump(Clock::now(), pads_->anyPlugged()) && pumpEvents(machine);

@@ -131,6 +131,7 @@ class SdlHost : public WindowHost, private WindowActions {
   bool pictureShown_ = false;    // the first picture went to the window
   std::int64_t frameSeen_ = 0;   // the next frame boundary at the last sync
   std::int64_t lastSync_ = 0;    // model time at the last sync
+  std::int64_t halfFrame_ = 0;   // with sound, the hand-over due between two frame boundaries
 };
 
 }  // namespace hoplark
