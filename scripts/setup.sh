@@ -7,7 +7,7 @@ packages=(build-essential cmake clang-format pkg-config libsdl2-dev libx11-dev g
 for option in "$@"; do
   case "$option" in
     --test) packages+=(xvfb xauth xdotool clang libclang-rt-14-dev desktop-file-utils groff-base
-                   appstream lintian dpkg-dev) ;;
+                   appstream lintian dpkg-dev libxtst-dev) ;;
     # The browser build (Emscripten, whose optimiser needs acorn) and its tests (Chromium, npm).
     --web) packages+=(emscripten node-acorn chromium python3)
            command -v node >/dev/null 2>&1 || packages+=(nodejs)

@@ -2,6 +2,8 @@
 // (app/run_config.h), a host, a Machine, the game; the dumps at exit. Its messages go to
 // standard error.
 
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -127,7 +129,15 @@ std::unique_ptr<WindowHost> windowHost(Run& run, KeyScript script, Outputs& out)
   window.recorder = out.recorder ? &*out.recorder : nullptr;
   window.wav = run.options.wav.empty() ? nullptr : &out.wav;
   window.say = run.messages.channel();
+  const auto began = std::chrono::steady_clock::now();
   WindowOpened opened = openWindow(std::move(window));
+  if (std::getenv("HOPLARK_REPORT")) {  // for measurements
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - began;
+    char line[64];
+    std::snprintf(line, sizeof line, "the window's module and host opened in %.1f ms",
+                  took.count());
+    run.messages.say(line);
+  }
   if (!opened.host) {
     run.messages.say(opened.error);
     return nullptr;

@@ -104,6 +104,7 @@ SdlHost::SdlHost(SdlHostOptions options)
       audio_(std::make_unique<SdlAudio>()),
       pads_(std::make_unique<SdlGamepads>()),
       input_(inputOptions(options_), *this) {
+  sdlReady_ = Clock::now();
   // The sound device opens on a thread of its own meanwhile: the first picture never waits for
   // it, and the Pacer keeps pace as for sound from the start.
   if (options_.sound) audio_->open(options_.say);
@@ -113,6 +114,7 @@ SdlHost::SdlHost(SdlHostOptions options)
                     options_.integerScale, options_.renderer)) {
     throw SdlHostError(std::string("cannot open the window (") + SDL_GetError() + ")");
   }
+  windowOpen_ = Clock::now();
   video_->setTitle(options_.title);
   SDL_StartTextInput();
   display_ = std::make_unique<DisplayWait>(video_->window());
@@ -150,8 +152,24 @@ void SdlHost::present(MachinePort& machine) {
   }
   pictureWaiting_ = false;
   video_->show(machine.screen());
+  if (!pictureShown_) reportStartUp();
   pictureShown_ = true;
   startPadsWhenDue();
+}
+
+// For measurements: where the window host's start went, up to the first picture put out.
+void SdlHost::reportStartUp() const {
+  if (!std::getenv("HOPLARK_REPORT")) return;
+  const auto ms = [](Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+  };
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "start-up: SDL's video %.1f ms, the window %.1f ms, the first picture %.1f ms "
+                "(%.1f ms in all)",
+                ms(began_, sdlReady_), ms(sdlReady_, windowOpen_), ms(windowOpen_, Clock::now()),
+                ms(began_, Clock::now()));
+  say(line);
 }
 
 // Once the sound device's opening has ended (a failure said), and once the first picture is

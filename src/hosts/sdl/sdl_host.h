@@ -114,11 +114,14 @@ class SdlHost : public WindowHost, private WindowActions {
   void clockToSound();
   void showWaitingPicture(MachinePort& machine);
   void startPadsWhenDue();
+  void reportStartUp() const;
   // Sleeps to the absolute target; a long sleep wakes for window events, and a key ends it early.
   void sleepUntil(MachinePort& machine, Clock::time_point target);
   void say(std::string_view message) const;
 
   SdlHostOptions options_;
+  // For measurements: when the host began, SDL's video stood and the window opened.
+  Clock::time_point began_ = Clock::now(), sdlReady_, windowOpen_;
   std::unique_ptr<Session> session_;
   std::unique_ptr<SdlVideo> video_;
   std::unique_ptr<SdlAudio> audio_;
