@@ -55,6 +55,9 @@ class Pacer {
 
   explicit Pacer(bool sound = false) : sound_(sound) {}
 
+  // The sound device failed after all: the pace is kept as without sound from here on.
+  void soundOff() { sound_ = false; }
+
   bool anchored() const { return anchored_; }
   // The model's clock starts so that its first frame is due at once: the first picture is shown
   // the moment it is drawn, not a frame later.

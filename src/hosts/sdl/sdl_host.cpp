@@ -172,13 +172,14 @@ void SdlHost::reportStartUp() const {
   say(line);
 }
 
-// Once the sound device's opening has ended (a failure said), and once the first picture is
-// shown: the search for gamepads would hold the picture back, and SDL's subsystems start one at
-// a time.
+// Once the sound device's opening has ended (a failure said, and the pace kept as without sound
+// from then on), and once the first picture is shown: the search for gamepads would hold the
+// picture back, and SDL's subsystems start one at a time.
 void SdlHost::startPadsWhenDue() {
   if (!pictureShown_ || !audio_->settled()) return;
   if (const std::optional<std::string> failure = audio_->takeFailure()) {
     say("no sound (" + *failure + ")");
+    pacer_.soundOff();
   }
   pads_->start();
 }
