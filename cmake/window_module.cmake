@@ -1,13 +1,16 @@
 # The window host as a module of its own, hoplark-window.so, which the program loads only when a
 # window is asked for: a headless run, --help and --version then load no display or sound
 # library (SDL alone brings some fifty with it). The program finds the module at one place
-# relative to its own file, the place the install puts it ("../lib/hoplark" from the program's
-# folder), and the build tree is laid out the same way: the program in build/<preset>/bin, a
-# link to it at build/<preset>/hoplark, the module in build/<preset>/lib/hoplark. The module
-# holds the window host's code only; the program exports the rest of the layers to it.
+# relative to its own file, the place the install puts it ("../lib/games/hoplark" from the
+# program's folder), and the build tree is laid out the same way: the program in
+# build/<preset>/bin, a link to it at build/<preset>/hoplark, the module in
+# build/<preset>/lib/games/hoplark. The module holds the window host's code only; the program
+# exports the rest of the layers to it.
 
 include(GNUInstallDirs)
-set(HOPLARK_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/hoplark)
+# Where Debian keeps a game's own files that depend on the machine, and no library search
+# looks (nor a package's ldconfig call).
+set(HOPLARK_MODULE_DIR ${CMAKE_INSTALL_LIBDIR}/games/hoplark)
 file(RELATIVE_PATH HOPLARK_MODULE_FROM_PROGRAM /${CMAKE_INSTALL_BINDIR} /${HOPLARK_MODULE_DIR})
 
 set_target_properties(hoplark_sdl PROPERTIES POSITION_INDEPENDENT_CODE ON)

@@ -3,7 +3,7 @@
 #
 #   cmake -DBUILD=<build folder> -DPREFIX=<scratch folder> -DBINDIR=bin -DDATADIR=share
 #         -DMANDIR=share/man -DDOCDIR=share/doc/hoplark -DSOURCE=<checkout>
-#         [-DMODULE=lib/hoplark/hoplark-window.so] -P check_install.cmake
+#         [-DMODULE=lib/games/hoplark/hoplark-window.so] -P check_install.cmake
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
