@@ -41,21 +41,32 @@ processor_ns() {
   cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
 }
 
-# Starts a command in the game folder, waits WARM seconds, then takes its processor time over
-# SPAN seconds; prints "percent-of-one-core peak-KB" and ends the command.
+# How often all of a process's threads were switched in (each wake-up and each preemption).
+switches() {
+  cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^(non)?voluntary_ctxt_switches/ { s += $2 }
+    END { printf "%.0f\n", s }'
+}
+
+# Starts a command in the game folder, waits WARM seconds, then takes its processor time and the
+# X server's over SPAN seconds; prints "percent-of-one-core peak-KB x-server-percent wakeups-a-
+# second" and ends the command.
 sample() {
   local warm=$1 span=$2
   shift 2
   (cd "$work/game" && exec "$@" >/dev/null 2>"$work/stderr.txt") &
   local pid=$!
   sleep "$warm"
-  local before
+  local before xbefore wbefore
   before=$(processor_ns "$pid")
+  xbefore=$(processor_ns "$xvfb")
+  wbefore=$(switches "$pid")
   local start
   start=$(date +%s.%N)
   sleep "$span"
-  local after
+  local after xafter wafter
   after=$(processor_ns "$pid")
+  xafter=$(processor_ns "$xvfb")
+  wafter=$(switches "$pid")
   local end
   end=$(date +%s.%N)
   local peak
@@ -64,13 +75,21 @@ sample() {
   sleep 0.5
   kill -9 "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
-  awk -v b="$before" -v a="$after" -v s="$start" -v e="$end" -v p="$peak" \
-    'BEGIN { printf "%.3f %d\n", 100 * (a - b) / 1e9 / (e - s), p }'
+  awk -v b="$before" -v a="$after" -v s="$start" -v e="$end" -v p="$peak" -v xb="$xbefore" \
+    -v xa="$xafter" -v wb="$wbefore" -v wa="$wafter" \
+    'BEGIN { t = e - s; printf "%.3f %d %.3f %.0f\n", 100 * (a - b) / 1e9 / t, p,
+             100 * (xa - xb) / 1e9 / t, (wa - wb) / t }'
 }
 
-# Figures of RUNS samples: "processor% min/median/max, peak memory MiB min/median/max".
+# The sound through SDL's disk driver, which stands in for a sound card (this machine may have
+# none): the program plays and its device thread runs as with a card. Put before a command.
+with_sound=(env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null)
+
+# Figures of RUNS samples: the processor min/median/max (all the program's threads), the X
+# server's beside it, the program's wake-ups a second and its peak memory.
 figures() {
   local out=$1
-  printf '%s%% of one core, peak memory %s MiB' "$(awk '{ print $1 }' "$out" | spread)" \
-    "$(awk '{ printf "%.1f\n", $2 / 1024 }' "$out" | spread)"
+  printf '%s%% of one core + X server %s%%, %s wake-ups/s, peak memory %s MiB' \
+    "$(awk '{ print $1 }' "$out" | spread)" "$(awk '{ print $3 }' "$out" | spread)" \
+    "$(awk '{ print $4 }' "$out" | spread)" "$(awk '{ printf "%.1f\n", $2 / 1024 }' "$out" | spread)"
 }

@@ -23,21 +23,11 @@
 #include <thread>
 #include <vector>
 
+#include "x_windows.h"
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::set<Window> topLevelWindows(Display* display) {
-  Window root = 0, parent = 0;
-  Window* children = nullptr;
-  unsigned count = 0;
-  std::set<Window> windows;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
-    windows.insert(children, children + count);
-    XFree(children);
-  }
-  return windows;
-}
 
 // One shared segment as big as the screen, read into for each look.
 class ScreenReader {

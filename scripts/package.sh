@@ -44,6 +44,7 @@ dpkg-deb --contents "$deb"
 # The files it must hold, and its dependencies found from the libraries the program links.
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
 expected=(./usr/games/hoplark
+          ./usr/lib/games/hoplark/hoplark-window.so
           ./usr/share/applications/hoplark.desktop
           ./usr/share/metainfo/org.hoplark.hoplark.metainfo.xml
           ./usr/share/man/man6/hoplark.6.gz

@@ -7,7 +7,7 @@ packages=(build-essential cmake clang-format pkg-config libsdl2-dev libx11-dev g
 for option in "$@"; do
   case "$option" in
     --test) packages+=(xvfb xauth xdotool clang libclang-rt-14-dev desktop-file-utils groff-base
-                   appstream lintian dpkg-dev openbox x11-utils) ;;
+                   appstream lintian dpkg-dev openbox x11-utils libxtst-dev) ;;
     # The libretro core (libretro.h) and its tests in Debian's RetroArch, which needs a session bus.
     --libretro) packages+=(retroarch-dev retroarch dbus) ;;
     # The browser build (Emscripten, whose optimiser needs acorn) and its tests (Chromium, npm).

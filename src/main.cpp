@@ -2,6 +2,7 @@
 // (app/run_config.h), a host, a Machine, the game; the dumps at exit. Its messages go to
 // standard error.
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "game/score/score_file.h"
 #include "hosts/headless/headless_host.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/window_host.h"
 #include "icon_picture.h"
 #include "machine/machine.h"
 #include "machine/machine_port.h"
@@ -41,6 +43,7 @@
 #include "platform/standard_streams.h"
 #include "platform/system_files.h"
 #include "platform/temporary_cleanup.h"
+#include "window_module.h"
 
 namespace {
 
@@ -73,7 +76,7 @@ int playGame(MachinePort& machine, Host& host, const Run& run, Outputs& out) {
 
 // Opens the outputs and plays; the exit status. In a window that offers it, game after game on a
 // fresh Machine each, while the player asks for another; the status is the last game's.
-int play(Host& host, const Run& run, Outputs& out, SdlHost* window = nullptr) {
+int play(Host& host, const Run& run, Outputs& out, WindowHost* window = nullptr) {
   // Opened once the host stands, so that a run that cannot start leaves existing files alone.
   if (!openOutputs(run.options, out, run.messages)) return kExitUsage;
   MachineConfig config = run.config.machine;
@@ -145,8 +148,9 @@ SdlHostOptions sdlHostOptions(const WindowConfig& window) {
 }
 
 // The window, or nothing when none opens (the reason said). The Machine synthesises its sound
-// for an audio device that opened too.
-std::unique_ptr<SdlHost> windowHost(Run& run, KeyScript script, Outputs& out, std::string notice) {
+// for an audio device that is opening too.
+std::unique_ptr<WindowHost> windowHost(Run& run, KeyScript script, Outputs& out,
+                                       std::string notice) {
   SdlHostOptions window = sdlHostOptions(run.config.window);
   window.notice = std::move(notice);
   window.settings = run.config.window.settings;
@@ -160,15 +164,22 @@ std::unique_ptr<SdlHost> windowHost(Run& run, KeyScript script, Outputs& out, st
   window.wav = run.options.wav.empty() ? nullptr : &out.wav;
   window.say = run.messages.channel();
   window.askBeforeLeaving = !run.config.machine.classicKeys;
-  try {
-    auto host = std::make_unique<SdlHost>(std::move(window));
-    keepDisplayLibrariesForTheLeakCheck();
-    run.config.machine.synthesize = run.config.machine.synthesize || host->soundOpen();
-    return host;
-  } catch (const SdlHostError& error) {
-    run.messages.say(error.what());
+  const auto began = std::chrono::steady_clock::now();
+  WindowOpened opened = openWindow(std::move(window));
+  if (std::getenv("HOPLARK_REPORT")) {  // for measurements
+    const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - began;
+    char line[64];
+    std::snprintf(line, sizeof line, "the window's module and host opened in %.1f ms",
+                  took.count());
+    run.messages.say(line);
+  }
+  if (!opened.host) {
+    run.messages.say(opened.error);
     return nullptr;
   }
+  keepDisplayLibrariesForTheLeakCheck();
+  run.config.machine.synthesize = run.config.machine.synthesize || opened.host->soundOpen();
+  return std::move(opened.host);
 }
 
 int runHeadless(const Run& run, KeyScript script) {
@@ -194,7 +205,7 @@ int runInWindow(Run& run, KeyScript script, const SettingsFile& file) {
   startRecording(run, out);
   // The options screen's changes are kept in the file as they are made.
   run.keep = [&file](OptionChange change, const Settings& chosen) { file.keep(change, chosen); };
-  const std::unique_ptr<SdlHost> host =
+  const std::unique_ptr<WindowHost> host =
       windowHost(run, std::move(script), out,
                  faultNotice("hoplark.ini", file.faults(), optionsKeyOf(run.config.window)));
   if (!host) return kExitFatal;

@@ -2,7 +2,8 @@
 # entry, its icons and its manual page land where a Linux desktop looks for them.
 #
 #   cmake -DBUILD=<build folder> -DPREFIX=<scratch folder> -DBINDIR=bin -DDATADIR=share
-#         -DMANDIR=share/man -DDOCDIR=share/doc/hoplark -DSOURCE=<checkout> -P check_install.cmake
+#         -DMANDIR=share/man -DDOCDIR=share/doc/hoplark -DSOURCE=<checkout>
+#         [-DMODULE=lib/games/hoplark/hoplark-window.so] -P check_install.cmake
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
@@ -18,6 +19,9 @@ set(expected
     ${DATADIR}/metainfo/org.hoplark.hoplark.metainfo.xml
     ${DOCDIR}/changelog.gz
     ${DOCDIR}/copyright)
+if(MODULE)
+  list(APPEND expected ${MODULE})  # the window host, loaded from beside the program
+endif()
 foreach(size 32 64 128 256)
   list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/hoplark.png)
 endforeach()
@@ -47,6 +51,20 @@ execute_process(COMMAND "${PREFIX}/${BINDIR}/hoplark" --help
                 RESULT_VARIABLE status OUTPUT_VARIABLE usage)
 if(NOT status EQUAL 0 OR NOT usage MATCHES "Usage: hoplark")
   message(FATAL_ERROR "the installed program does not run: ${status}")
+endif()
+
+# The installed program finds its window module: with no display, the window says so, not that
+# the module is missing.
+if(MODULE)
+  file(MAKE_DIRECTORY "${PREFIX}/home")  # a scratch home: no settings of the player's are read
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                          HOME=${PREFIX}/home XDG_CONFIG_HOME=${PREFIX}/home
+                          XDG_DATA_HOME=${PREFIX}/home SDL_VIDEODRIVER=x11
+                          "${PREFIX}/${BINDIR}/hoplark" --mute
+                  RESULT_VARIABLE status ERROR_VARIABLE said OUTPUT_QUIET)
+  if(said MATCHES "module" OR NOT said MATCHES "display")
+    message(FATAL_ERROR "the installed program does not load its window module: ${said}")
+  endif()
 endif()
 
 # The manual page is the one the build wrote: its lists filled in from the program's tables.

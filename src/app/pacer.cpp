@@ -25,13 +25,13 @@ std::int64_t Pacer::modelTimeAt(TimePoint real) const {
          std::chrono::duration_cast<std::chrono::microseconds>(real - anchorReal_).count();
 }
 
-// A busy stretch keeps close to real time. A key wait with sound keeps close too; a silent one
-// sleeps once a frame: the model runs on to the last poll before the next frame boundary and
-// waits there until the boundary is due, so that the next picture is shown on time and an idle
-// game wakes no more often than the display changes.
+// A busy stretch keeps close to real time; with sound every hand-over keeps within the sound's
+// band, busy or at a key wait. A silent key wait sleeps once a frame: the model runs on to the last
+// poll before the next frame boundary and waits there until the boundary is due, so that the next
+// picture is shown on time and an idle game wakes no more often than the display changes.
 Pacer::Step Pacer::keep(const Moment& at, SyncPoint point) {
+  if (sound_) return keepWithin(at, kSoundBand);
   if (point != SyncPoint::KeyWait) return keepWithin(at, kAheadLimit);
-  if (sound_) return keepWithin(at, kAheadLimitAtKeyWaitWithSound);
   if (at.nextFrame - at.model > at.pollMicros) return keepWithin(at, kAheadLimitAtKeyWait);
   return keepWithin(at, Duration::zero(), at.nextFrame - at.model);
 }
@@ -44,8 +44,11 @@ Pacer::Step Pacer::keepWithin(const Moment& at, Duration aheadLimit, std::int64_
     anchorAt(at.real, at.model);
     return {Step::Kind::CountedAfresh, {}};
   }
-  if (target - at.real <= aheadLimit) return {};
-  return {Step::Kind::Sleep, sound_ ? target - kWakeEarlyWithSound : target};
+  // With sound the sleep ends a little early, and so begins only past the limit and that margin:
+  // each sleep then covers at least the limit, never the sliver between the two.
+  const Duration early = sound_ ? kWakeEarlyWithSound : Duration::zero();
+  if (target - at.real <= aheadLimit + early) return {};
+  return {Step::Kind::Sleep, target - early};
 }
 
 // With sound the model goes on a little ahead, as at any key wait: what the game does on the

@@ -26,11 +26,16 @@ class Pacer {
   // A picture due while the model runs later than about a frame is dropped: drawing it would
   // only make the model later still. The newest one is shown at the first frame boundary on time.
   static constexpr Duration kLateForPicture = std::chrono::milliseconds(15);
-  // With sound, the model keeps closer to real time at a key wait, since a tone the game starts
-  // there sounds only when real time reaches it, and it wakes a little early from each sleep, so
-  // that a late wake on a busy machine does not leave the device short of samples.
-  static constexpr Duration kAheadLimitAtKeyWaitWithSound = std::chrono::milliseconds(5);
+  // With sound the model keeps close to real time at every hand-over, busy or at a key wait,
+  // since a tone the game starts sounds only when real time reaches it. It wakes 3 ms early from
+  // each sleep, so that a late wake on a busy machine does not leave the device short of samples,
+  // and sleeps again only once it runs 5 ms past that: in play the game hands over at every poll
+  // and every tone it waits out, a millisecond or two apart, and the band keeps the sleeps (and
+  // the processor's task switches with them) to one in 5 ms, where a sleep at each woke the
+  // program some 450 times a second. A key wait with nothing to do goes 5 ms ahead.
   static constexpr Duration kWakeEarlyWithSound = std::chrono::milliseconds(3);
+  static constexpr Duration kSoundBand = std::chrono::milliseconds(5);
+  static constexpr Duration kAheadLimitAtKeyWaitWithSound = std::chrono::milliseconds(5);
 
   // What keeping pace asks of the host.
   struct Step {
@@ -49,6 +54,9 @@ class Pacer {
   };
 
   explicit Pacer(bool sound = false) : sound_(sound) {}
+
+  // The sound device failed after all: the pace is kept as without sound from here on.
+  void soundOff() { sound_ = false; }
 
   bool anchored() const { return anchored_; }
   // The model's clock starts so that its first frame is due at once: the first picture is shown

@@ -50,6 +50,10 @@ std::string soundFeedReport(const SoundFeedStats& stats, int periodFrames, std::
 SoundFeed::SoundFeed(int periodFrames)
     : ring_(static_cast<std::size_t>(kRingSamples), 0), lead_(periodFrames + kExtraLead) {}
 
+void SoundFeed::setPeriod(int periodFrames) {
+  lead_ = periodFrames + kExtraLead;
+}
+
 std::int16_t& SoundFeed::slot(std::int64_t at) {
   return ring_[static_cast<std::size_t>(at & (kRingSamples - 1))];
 }

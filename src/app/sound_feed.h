@@ -41,6 +41,8 @@ class SoundFeed {
   static constexpr int kRate = 48000;
 
   explicit SoundFeed(int periodFrames);
+  // The device, opened after the first samples came, plays periods of this many frames.
+  void setPeriod(int periodFrames);
 
   // The next samples of the speaker, handed in at `now`.
   void push(std::span<const std::int16_t> samples, Clock::time_point now);

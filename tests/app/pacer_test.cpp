@@ -53,9 +53,9 @@ TEST_P(Keeping, AsksWhatTheHandOverNeeds) {
   }
 }
 
-// A busy stretch may run 2 ms ahead; a key wait 16 ms, or with sound 5 ms and a wake 3 ms early;
-// a silent key wait near the frame boundary sleeps to the boundary itself; 250 ms behind counts
-// afresh, less is made up.
+// A busy stretch may run 2 ms ahead; a key wait 16 ms; with sound either runs 5 ms past a wake
+// 3 ms early; a silent key wait near the frame boundary sleeps to the boundary itself; 250 ms
+// behind counts afresh, less is made up.
 INSTANTIATE_TEST_SUITE_P(
     Cases, Keeping,
     ::testing::Values(
@@ -71,8 +71,14 @@ INSTANTIATE_TEST_SUITE_P(
                  Kind::Sleep, 17000us},
         PaceCase{"key_wait_sleeps_to_the_frame", false, SyncPoint::KeyWait, 0us, 13900, 14268,
                  Kind::Sleep, 14268us},
-        PaceCase{"key_wait_with_sound", true, SyncPoint::KeyWait, 0us, 6000, 14268, Kind::Sleep,
-                 3000us},
+        // With sound, busy or at a key wait: 5 ms past a wake 3 ms early, and no sliver of a
+        // sleep within that band.
+        PaceCase{"key_wait_with_sound_within_its_band", true, SyncPoint::KeyWait, 0us, 8000, 14268,
+                 Kind::Go},
+        PaceCase{"key_wait_with_sound_past_its_band", true, SyncPoint::KeyWait, 0us, 8001, 14268,
+                 Kind::Sleep, 5001us},
+        PaceCase{"busy_with_sound_within_its_band", true, SyncPoint::Busy, 0us, 8000, 14268,
+                 Kind::Go},
         PaceCase{"busy_with_sound_wakes_early", true, SyncPoint::Waiting, 0us, 10000, 14268,
                  Kind::Sleep, 7000us}),
     [](const ::testing::TestParamInfo<PaceCase>& param) { return std::string(param.param.name); });

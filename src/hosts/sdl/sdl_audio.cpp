@@ -35,11 +35,20 @@ void quietAlsa() {}  // Windows has no ALSA
 
 }  // namespace
 
-bool SdlAudio::open(std::function<void(std::string_view)> say) {
+void SdlAudio::open(std::function<void(std::string_view)> say) {
   say_ = std::move(say);
+  period_ = kPeriod;
+  feed_ = std::make_unique<SoundFeed>(period_);
+  state_ = State::Opening;
+  opener_ = std::thread(&SdlAudio::openDevice, this);
+}
+
+// SDL's error is the calling thread's: each failure is read here, where it happened.
+void SdlAudio::openDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error_ = SDL_GetError();
-    return false;
+    state_ = State::Failed;
+    return;
   }
   quietAlsa();
   SDL_AudioSpec want{};
@@ -50,19 +59,41 @@ bool SdlAudio::open(std::function<void(std::string_view)> say) {
   want.callback = &SdlAudio::callback;
   want.userdata = this;
   SDL_AudioSpec have{};
-  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
-  if (device_ == 0) {
+  const SDL_AudioDeviceID device =
+      SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
+  if (device == 0) {
     error_ = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return false;
+    state_ = State::Failed;
+    return;
   }
-  period_ = have.samples;
-  feed_ = std::make_unique<SoundFeed>(period_);
+  {
+    const std::lock_guard lock(mutex_);
+    period_ = have.samples;
+    feed_->setPeriod(period_);
+  }
+  device_ = device;
+  state_ = State::Open;
   SDL_PauseAudioDevice(device_, 0);
-  return true;
+}
+
+void SdlAudio::finishOpening() {
+  if (opener_.joinable()) opener_.join();
+}
+
+bool SdlAudio::isOpen() const {
+  const State state = state_.load();
+  return state == State::Opening || state == State::Open;
+}
+
+std::optional<std::string> SdlAudio::takeFailure() {
+  if (state_.load() != State::Failed || failureTaken_) return std::nullopt;
+  failureTaken_ = true;
+  return error_;
 }
 
 SdlAudio::~SdlAudio() {
+  finishOpening();
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -72,7 +103,7 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::setClock(Clock::time_point real, std::int64_t model) {
-  if (device_ == 0) return;
+  if (!isOpen()) return;
   const std::lock_guard lock(mutex_);
   anchorReal_ = real;
   anchorModel_ = model;
@@ -80,19 +111,19 @@ void SdlAudio::setClock(Clock::time_point real, std::int64_t model) {
 }
 
 void SdlAudio::play(std::span<const std::int16_t> samples) {
-  if (device_ == 0) return;
+  if (!isOpen()) return;
   const std::lock_guard lock(mutex_);
   feed_->push(samples, Clock::now());
 }
 
 void SdlAudio::playAhead(std::span<const std::int16_t> samples) {
-  if (device_ == 0) return;
+  if (!isOpen()) return;
   const std::lock_guard lock(mutex_);
   feed_->pushAhead(samples, Clock::now());
 }
 
 void SdlAudio::quietAhead() {
-  if (device_ == 0) return;
+  if (!isOpen()) return;
   const std::lock_guard lock(mutex_);
   feed_->quietAhead();
 }
@@ -116,6 +147,7 @@ void SdlAudio::fill(std::span<std::int16_t> out) {
 }
 
 void SdlAudio::pause() {
+  finishOpening();
   if (device_ == 0) return;
   SDL_PauseAudioDevice(device_, 1);
   const std::lock_guard lock(mutex_);
@@ -132,6 +164,7 @@ void SdlAudio::newGame() {
 }
 
 void SdlAudio::resume() {
+  finishOpening();
   if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
 }
 

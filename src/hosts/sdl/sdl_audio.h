@@ -4,19 +4,28 @@
 // frames, or what the device grants, and 3 ms) behind it. The sound neither lags the picture
 // nor drifts from it, whatever pace the device keeps.
 //
+// The device is opened on a thread of its own, started before the window opens: finding the
+// sound system (or finding none) takes from a few to over a hundred milliseconds, and the
+// window's first picture waits for none of it. The samples handed in meanwhile are kept, so
+// that a device ready by the first picture, as it is on most machines, plays the title's tune
+// from its first note.
+//
 // With HOPLARK_REPORT set in the environment (for measurements), the device's latency and
 // underruns are said in one line on stderr when it closes.
 
 #include <SDL.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "app/sound_feed.h"
 
@@ -26,12 +35,15 @@ class SdlAudio {
  public:
   using Clock = std::chrono::steady_clock;
 
-  // Opens the default device; false when there is none (the reason in error()). The device's
-  // report for measurements goes to `say`.
-  bool open(std::function<void(std::string_view)> say = {});
+  // Starts opening the default device. The device's report for measurements goes to `say`.
+  void open(std::function<void(std::string_view)> say = {});
   ~SdlAudio();
-  bool isOpen() const { return device_ != 0; }
-  const std::string& error() const { return error_; }
+  // Whether the device plays or is still being opened.
+  bool isOpen() const;
+  // Whether the opening has ended, one way or the other.
+  bool settled() const { return state_.load() != State::Opening; }
+  // Once, after an opening that failed: the reason.
+  std::optional<std::string> takeFailure();
 
   // Where model time stands on the real clock: model time `model` (microseconds) at `real`.
   void setClock(Clock::time_point real, std::int64_t model);
@@ -51,12 +63,18 @@ class SdlAudio {
   void newGame();
 
  private:
+  enum class State { Closed, Opening, Open, Failed };
   static void callback(void* self, Uint8* stream, int bytes);
   void fill(std::span<std::int16_t> out);
+  void openDevice();     // on the opening thread
+  void finishOpening();  // waits for the opening thread, if it still runs
 
-  SDL_AudioDeviceID device_ = 0;
+  std::atomic<State> state_ = State::Closed;
+  std::thread opener_;
+  SDL_AudioDeviceID device_ = 0;  // written by the opening thread, read once it is done
   int period_ = 0;
   std::string error_;
+  bool failureTaken_ = false;
   std::function<void(std::string_view)> say_;
   std::mutex mutex_;  // the feed and the clock, shared with the device's thread
   std::unique_ptr<SoundFeed> feed_;

@@ -35,9 +35,11 @@ constexpr auto kWakeForEvents = 4ms;
 // devices (a gamepad plugged in) are looked at; less than the pieces in which the Machine then
 // makes the speaker's samples (250 ms), so that a late wake leaves the model no further behind.
 constexpr auto kIdlePump = 200ms;
-// With sound, busy stretches reach the host this often in model time, so that the model never
-// runs far ahead of what the device plays; and the speaker is rendered this far ahead.
-constexpr std::int64_t kSoundSyncMicros = 4000;
+// With sound, a busy stretch reaches the host halfway between two frame boundaries as well as at
+// them, so that the model keeps within half a frame of real time: a key then reaches the game,
+// and its tone the device, about as soon as it did with a hand-over every 4 ms, at a third of
+// the wake-ups. The speaker is rendered this far ahead, which covers a model late by far more.
+constexpr std::int64_t kHalfFrameMicros = static_cast<std::int64_t>(1e6 / Machine::kFrameHz / 2);
 constexpr std::int64_t kSoundLookaheadMicros = 50000;
 // How long the title names the keys F1 and F2 at the start.
 constexpr auto kKeysInTheTitle = 5s;
@@ -114,11 +116,17 @@ SdlHost::SdlHost(SdlHostOptions options)
       audio_(std::make_unique<SdlAudio>()),
       pads_(std::make_unique<SdlGamepads>()),
       input_(inputOptions(options_), *this) {
+  sdlReady_ = Clock::now();
+  // The sound device opens on a thread of its own meanwhile: the first picture never waits for
+  // it, and the Pacer keeps pace as for sound from the start.
+  if (options_.sound) audio_->open(options_.say);
+  pacer_ = Pacer(options_.sound);
   const WindowState window = scaledWindow(options_);
   if (!video_->open(window.width, window.height, window.fullscreen, options_.aspect,
                     options_.integerScale, options_.renderer)) {
     throw SdlHostError(std::string("cannot open the window (") + SDL_GetError() + ")");
   }
+  windowOpen_ = Clock::now();
   video_->setTitle(options_.title);
   setWindowIcon(video_->window(), options_.icon, options_.iconSide);
   if (options_.maximised && !window.fullscreen) video_->maximise();
@@ -130,8 +138,6 @@ SdlHost::SdlHost(SdlHostOptions options)
   if (!options_.notice.empty()) showNotice(options_.notice);
   SDL_StartTextInput();
   display_ = std::make_unique<DisplayWait>(video_->window());
-  if (options_.sound && !audio_->open(options_.say)) say("no sound (" + audio_->error() + ")");
-  pacer_ = Pacer(audio_->isOpen());
   // For measurements: which path draws the window.
   if (std::getenv("HOPLARK_REPORT")) {
     say(std::string("window drawn by ") +
@@ -156,7 +162,7 @@ WindowState SdlHost::windowState() const {
 std::int64_t SdlHost::deadline() const {
   const std::int64_t script = input_.deadline();
   if (!audio_->isOpen()) return script;
-  return std::min(script, lastSync_ + kSoundSyncMicros);
+  return std::min(script, halfFrame_);
 }
 
 void SdlHost::present(MachinePort& machine) {
@@ -166,6 +172,35 @@ void SdlHost::present(MachinePort& machine) {
   }
   pictureWaiting_ = false;
   video_->show(machine.screen());
+  if (!pictureShown_) reportStartUp();
+  pictureShown_ = true;
+  startPadsWhenDue();
+}
+
+// For measurements: where the window host's start went, up to the first picture put out.
+void SdlHost::reportStartUp() const {
+  if (!std::getenv("HOPLARK_REPORT")) return;
+  const auto ms = [](Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double, std::milli>(to - from).count();
+  };
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "start-up: SDL's video %.1f ms, the window %.1f ms, the first picture %.1f ms "
+                "(%.1f ms in all)",
+                ms(began_, sdlReady_), ms(sdlReady_, windowOpen_), ms(windowOpen_, Clock::now()),
+                ms(began_, Clock::now()));
+  say(line);
+}
+
+// Once the sound device's opening has ended (a failure said, and the pace kept as without sound
+// from then on), and once the first picture is shown: the search for gamepads would hold the
+// picture back, and SDL's subsystems start one at a time.
+void SdlHost::startPadsWhenDue() {
+  if (!pictureShown_ || !audio_->settled()) return;
+  if (const std::optional<std::string> failure = audio_->takeFailure()) {
+    say("no sound (" + *failure + ")");
+    pacer_.soundOff();
+  }
   pads_->start();
 }
 
@@ -223,6 +258,10 @@ void SdlHost::sync(MachinePort& machine, SyncPoint point) {
     input_.takeState(machine, shiftStateFor(SDL_GetModState()));
   }
   lastSync_ = machine.now();
+  // The next midpoint between frame boundaries; past it, the Machine's own next boundary.
+  halfFrame_ = machine.nextFrameTime() - kHalfFrameMicros;
+  if (halfFrame_ <= lastSync_) halfFrame_ = kNever;
+  startPadsWhenDue();
   const bool keyArrived =
       display_->timeToPump(Clock::now(), pads_->anyPlugged()) && pumpEvents(machine);
   restoreTitleWhenDue();

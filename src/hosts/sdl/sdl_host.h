@@ -30,6 +30,7 @@
 #include "app/player_input.h"
 #include "app/renderer_choice.h"
 #include "app/settings.h"
+#include "hosts/sdl/window_host.h"
 #include "hosts/sdl/window_state.h"
 #include "machine/host.h"
 
@@ -82,18 +83,16 @@ class SdlHostError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-class SdlHost : public Host, private WindowActions {
+class SdlHost : public WindowHost, private WindowActions {
  public:
   explicit SdlHost(SdlHostOptions options);
   ~SdlHost() override;
   SdlHost(const SdlHost&) = delete;
   SdlHost& operator=(const SdlHost&) = delete;
 
-  // Whether an audio device is playing: the Machine then synthesises its sound.
-  bool soundOpen() const;
-  // The window's size in normal mode as the player left it, and whether it is full screen or
-  // maximised.
-  WindowState windowState() const;
+  // Whether the audio device plays or is being opened: the Machine then synthesises its sound.
+  bool soundOpen() const override;
+  WindowState windowState() const override;
 
   void sync(MachinePort& machine, SyncPoint point) override;
   std::int64_t deadline() const override;
@@ -104,11 +103,11 @@ class SdlHost : public Host, private WindowActions {
   void ended() override;
   std::int64_t idleUntil(MachinePort& machine) override;
   void showFatal(MachinePort& machine, std::string_view message) override;
-  // After the game ended: asks over its last picture whether to play again (sdl_play_again.cpp).
-  // True when the player wants a new game, which then runs on a fresh Machine with this host.
-  bool playAgain(MachinePort& machine);
-  // The settings as the options screen left them, for the next game and the next start.
-  Settings chosenSettings() const { return input_.chosenSettings().value_or(options_.settings); }
+  // The question to play again is asked in sdl_play_again.cpp.
+  bool playAgain(MachinePort& machine) override;
+  Settings chosenSettings() const override {
+    return input_.chosenSettings().value_or(options_.settings);
+  }
 
  private:
   using Clock = std::chrono::steady_clock;
@@ -144,11 +143,15 @@ class SdlHost : public Host, private WindowActions {
   void follow(MachinePort& machine, const Pacer::Step& step);
   void clockToSound();
   void showWaitingPicture(MachinePort& machine);
+  void startPadsWhenDue();
+  void reportStartUp() const;
   // Sleeps to the absolute target; a long sleep wakes for window events, and a key ends it early.
   void sleepUntil(MachinePort& machine, Clock::time_point target);
   void say(std::string_view message) const;
 
   SdlHostOptions options_;
+  // For measurements: when the host began, SDL's video stood and the window opened.
+  Clock::time_point began_ = Clock::now(), sdlReady_, windowOpen_;
   std::unique_ptr<Session> session_;
   std::unique_ptr<SdlVideo> video_;
   std::unique_ptr<SdlAudio> audio_;
@@ -160,8 +163,10 @@ class SdlHost : public Host, private WindowActions {
   std::string notice_;
   std::optional<Clock::time_point> noticeEndsAt_;
   bool pictureWaiting_ = false;  // a picture was dropped while the model ran late
+  bool pictureShown_ = false;    // the first picture went to the window
   std::int64_t frameSeen_ = 0;   // the next frame boundary at the last sync
   std::int64_t lastSync_ = 0;    // model time at the last sync
+  std::int64_t halfFrame_ = 0;   // with sound, the hand-over due between two frame boundaries
 };
 
 }  // namespace hoplark

@@ -1,0 +1,65 @@
+#include "window_module.h"
+
+#include <utility>
+
+#if HOPLARK_WINDOW_MODULE
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#endif
+
+namespace hoplark {
+
+#if HOPLARK_WINDOW_MODULE
+
+namespace {
+
+// The module's file: beside the program's own file, the links to it followed, never anywhere
+// a search path or the current folder would say.
+std::filesystem::path moduleBesideProgram() {
+  std::error_code error;
+  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+  if (error || program.empty()) return {};
+  return (program.parent_path() / HOPLARK_WINDOW_MODULE_PATH).lexically_normal();
+}
+
+// The module's entry, loaded once; null with the reason in `error`.
+WindowEntry loadEntry(std::string& error) {
+  const std::filesystem::path path = moduleBesideProgram();
+  if (path.empty()) {
+    error = "the program cannot find its own file, and so not the window's module";
+    return nullptr;
+  }
+  // Kept to the end of the process: the window's libraries hold threads and handlers.
+  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!module) {
+    const char* why = ::dlerror();
+    error = "cannot load the window's module (" + std::string(why ? why : path.string()) + ")";
+    return nullptr;
+  }
+  auto entry = reinterpret_cast<WindowEntry>(::dlsym(module, kWindowEntryName));
+  if (!entry) error = "the window's module " + path.string() + " has no entry";
+  return entry;
+}
+
+}  // namespace
+
+WindowOpened openWindow(SdlHostOptions options) {
+  WindowOpened opened;
+  WindowEntry entry = loadEntry(opened.error);
+  if (entry) entry(&options, &opened);
+  return opened;
+}
+
+#else
+
+WindowOpened openWindow(SdlHostOptions options) {
+  return openWindowHost(std::move(options));
+}
+
+#endif
+
+}  // namespace hoplark
