@@ -18,7 +18,10 @@ string(REPLACE "." "," HOPLARK_VERSION_COMMAS "${PROJECT_VERSION}")
 configure_file(data/windows/hoplark.manifest.in ${HOPLARK_RESOURCE_DIR}/hoplark.manifest @ONLY)
 configure_file(data/windows/hoplark.rc.in ${HOPLARK_RESOURCE_DIR}/hoplark.rc @ONLY)
 
-add_executable(hoplark WIN32 src/main.cpp ${HOPLARK_RESOURCE_DIR}/hoplark.rc)
+add_executable(hoplark WIN32 src/main.cpp src/window_module.cpp src/icon_picture.cpp
+                             ${HOPLARK_RESOURCE_DIR}/hoplark.rc)
 target_link_libraries(hoplark PRIVATE hoplark_game hoplark_headless hoplark_sdl hoplark_app
                                       hoplark_platform hoplark_machine)
+# No module to load: the window host is in the program (window_module.cpp opens it directly).
+target_compile_definitions(hoplark PRIVATE HOPLARK_WINDOW_MODULE=0)
 target_link_options(hoplark PRIVATE -static -static-libgcc -static-libstdc++)
