@@ -244,6 +244,15 @@
     frameNow = now;
     if (test && test.speed) granted *= test.speed;
     if (test && test.fast) granted = 1000000;
+    // A test that plays flat out up to a model time stops there, to the microsecond, whatever
+    // the frames it takes to learn that the model got there.
+    if (test && test.fast && test.fastUntil !== undefined) {
+      const left = test.fastUntil - hoplark.modelMicros;
+      if (left <= granted) {
+        granted = Math.max(0, left);
+        test.fast = false;
+      }
+    }
     pollPads(now);
     const wakeUp = wake;
     wake = null;

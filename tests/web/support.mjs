@@ -198,15 +198,23 @@ export async function modelPasses(page, seconds) {
     seconds);
 }
 
-// From the title into level 1 at speed 5 by the player's keys, a model second or more between
-// them; then model time keeps the pace of real time (times the page's speed).
+// From the title into level 1 at speed 5 by the player's keys, three model seconds or more
+// between them: a screen throws away the keys pressed while its tune plays, and a frame of the
+// page's flat-out play is a whole model second. Then model time keeps the pace of real time
+// (times the page's speed).
 export async function intoLevel(page) {
   for (const key of ['Space', 'x', '5', 'Enter']) {
-    await modelPasses(page, await modelSeconds(page) + 1);
+    await modelPasses(page, await modelSeconds(page) + 3);
     await page.keyboard.press(key);
   }
-  await modelPasses(page, await modelSeconds(page) + 5);
-  await page.evaluate(() => { window.hoplarkTest.fast = false; });
+  await realTimeFrom(page, await modelSeconds(page) + 5);
+}
+
+// Flat out up to `seconds` of model time exactly, then at the pace of real time: a spark's
+// arrival and the figure's place then do not hang on how many frames the test took to ask.
+export async function realTimeFrom(page, seconds) {
+  await page.evaluate((s) => { window.hoplarkTest.fastUntil = s * 1e6; }, seconds);
+  await page.waitForFunction(() => !window.hoplarkTest.fast, { timeout: 20000 });
 }
 
 // The events of a recording the page made, as "WHEN WHAT" without the times: "6", "shift down".

@@ -6,7 +6,7 @@ import { test } from 'node:test';
 
 import {
   aStep, figureX, intoLevel, keptPicture, modelPasses, modelSeconds, openGame, openPage,
-  recordedEvents, sleep, testSession,
+  realTimeFrom, recordedEvents, sleep, testSession,
 } from './support.mjs';
 
 const setup = testSession('touch');
@@ -61,7 +61,7 @@ const line = (page) => page.$eval('#touch', (t) => t.dataset.line);
 // of records, and the speed is typed on the number pad; then model time keeps real time's pace.
 async function intoLevelByTouch(page) {
   for (let i = 0; i < 2; ++i) {
-    await modelPasses(page, await modelSeconds(page) + 1);
+    await modelPasses(page, await modelSeconds(page) + 3);  // as intoLevel does, and why
     await tap(page, kRight);
   }
   await page.waitForFunction(() => document.getElementById('touch').dataset.line === 'number');
@@ -69,8 +69,7 @@ async function intoLevelByTouch(page) {
     await tap(page, selector);
   }
   await page.waitForFunction(() => document.getElementById('touch').dataset.line === 'none');
-  await modelPasses(page, await modelSeconds(page) + 5);
-  await page.evaluate(() => { window.hoplarkTest.fast = false; });
+  await realTimeFrom(page, await modelSeconds(page) + 5);
 }
 
 // How many pixels of the rows above the figure's girder differ from `before` in any of the
