@@ -2,7 +2,15 @@
 
 #include <algorithm>
 
+#include "machine/machine.h"
+
 namespace hoplark {
+
+namespace {
+
+constexpr std::int64_t kHalfFrameMicros = static_cast<std::int64_t>(1e6 / Machine::kFrameHz / 2);
+
+}  // namespace
 
 void Pacer::start(const Moment& at) {
   anchorAt(at.real - std::chrono::microseconds(at.nextFrame - at.model), at.model);
@@ -25,15 +33,28 @@ std::int64_t Pacer::modelTimeAt(TimePoint real) const {
          std::chrono::duration_cast<std::chrono::microseconds>(real - anchorReal_).count();
 }
 
-// A busy stretch keeps close to real time; with sound every hand-over keeps within the sound's
-// band, busy or at a key wait. A silent key wait sleeps once a frame: the model runs on to the last
-// poll before the next frame boundary and waits there until the boundary is due, so that the next
-// picture is shown on time and an idle game wakes no more often than the display changes.
+// A silent busy stretch keeps close to real time. A silent key wait sleeps once a frame: the model
+// runs on to the last poll before the next frame boundary and waits there until the boundary is
+// due, so that the next picture is shown on time and an idle game wakes no more often than the
+// display changes.
 Pacer::Step Pacer::keep(const Moment& at, SyncPoint point) {
-  if (sound_) return keepWithin(at, kSoundBand);
+  if (sound_) return keepWithSound(at);
   if (point != SyncPoint::KeyWait) return keepWithin(at, kAheadLimit);
   if (at.nextFrame - at.model > at.pollMicros) return keepWithin(at, kAheadLimitAtKeyWait);
   return keepWithin(at, Duration::zero(), at.nextFrame - at.model);
+}
+
+std::int64_t Pacer::halfFrameMark(std::int64_t nextFrame) {
+  return nextFrame - kHalfFrameMicros;
+}
+
+// The next mark at or after the model's time; the model does not pass it before it is due. A busy
+// stretch stands at the mark itself, a key wait one poll or less before it.
+Pacer::Step Pacer::keepWithSound(const Moment& at) {
+  const std::int64_t half = halfFrameMark(at.nextFrame);
+  const std::int64_t mark = at.model <= half ? half : at.nextFrame;
+  if (mark - at.model > at.pollMicros) return keepWithin(at, kAheadLimitAtKeyWait);
+  return keepWithin(at, Duration::zero(), mark - at.model);
 }
 
 Pacer::Step Pacer::keepWithin(const Moment& at, Duration aheadLimit, std::int64_t later) {

@@ -26,15 +26,17 @@ class Pacer {
   // A picture due while the model runs later than about a frame is dropped: drawing it would
   // only make the model later still. The newest one is shown at the first frame boundary on time.
   static constexpr Duration kLateForPicture = std::chrono::milliseconds(15);
-  // With sound the model keeps close to real time at every hand-over, busy or at a key wait,
-  // since a tone the game starts sounds only when real time reaches it. It wakes 3 ms early from
-  // each sleep, so that a late wake on a busy machine does not leave the device short of samples,
-  // and sleeps again only once it runs 5 ms past that: in play the game hands over at every poll
-  // and every tone it waits out, a millisecond or two apart, and the band keeps the sleeps (and
-  // the processor's task switches with them) to one in 5 ms, where a sleep at each woke the
-  // program some 450 times a second. A key wait with nothing to do goes 5 ms ahead.
-  static constexpr Duration kWakeEarlyWithSound = std::chrono::milliseconds(3);
-  static constexpr Duration kSoundBand = std::chrono::milliseconds(5);
+  // With sound the model keeps pace by half frames: at a key wait it runs on to the last poll
+  // before the next half-frame mark (a frame boundary or the midpoint between two) and sleeps
+  // until the mark is due, and a busy stretch reaches the host at each mark and does the same.
+  // The model then stands 2 ms to half a frame and 2 ms ahead of real time, so that a key
+  // reaches the game as soon as it did when the model kept within 3 to 8 ms, and its tone the
+  // device as soon, at two wake-ups a frame where keeping within those milliseconds took
+  // three and a half. What the model makes is handed to the device as it is made; the device
+  // plays it a lead behind real time. Each sleep ends 2 ms early, so that a late wake on a busy
+  // machine does not leave the device short of samples. A key wait with nothing to do goes 5 ms
+  // ahead.
+  static constexpr Duration kWakeEarlyWithSound = std::chrono::milliseconds(2);
   static constexpr Duration kAheadLimitAtKeyWaitWithSound = std::chrono::milliseconds(5);
 
   // What keeping pace asks of the host.
@@ -75,6 +77,8 @@ class Pacer {
 
   // What keeping pace asks at a hand-over of this kind.
   Step keep(const Moment& at, SyncPoint point);
+  // With sound, the half-frame mark before the frame boundary at `nextFrame`.
+  static std::int64_t halfFrameMark(std::int64_t nextFrame);
   // The model time a key wait with nothing to do may pass to at once, having waited until `real`;
   // never before `model`, nor past `limit`.
   std::int64_t idleOffer(TimePoint real, std::int64_t model, std::int64_t limit) const;
@@ -86,6 +90,7 @@ class Pacer {
   std::int64_t anchorModel() const { return anchorModel_; }
 
  private:
+  Step keepWithSound(const Moment& at);
   // Sleeps while model time, `later` microseconds on, runs more than `aheadLimit` ahead.
   Step keepWithin(const Moment& at, Duration aheadLimit, std::int64_t later = 0);
 

@@ -83,6 +83,7 @@ bool SdlHost::handleEvent(MachinePort& machine, const SDL_Event& event) {
       if (event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) input_.focusGained();
       return false;
     case SDL_KEYDOWN:
+      noteKeyCame(machine);
       return input_.keyDown(machine, hostKeyFor(event.key));
     case SDL_KEYUP:
       input_.keyUp(machine, event.key.keysym.scancode, shiftStateFor(event.key.keysym.mod));

@@ -35,11 +35,8 @@ constexpr auto kWakeForEvents = 4ms;
 // devices (a gamepad plugged in) are looked at; less than the pieces in which the Machine then
 // makes the speaker's samples (250 ms), so that a late wake leaves the model no further behind.
 constexpr auto kIdlePump = 200ms;
-// With sound, a busy stretch reaches the host halfway between two frame boundaries as well as at
-// them, so that the model keeps within half a frame of real time: a key then reaches the game,
-// and its tone the device, about as soon as it did with a hand-over every 4 ms, at a third of
-// the wake-ups. The speaker is rendered this far ahead, which covers a model late by far more.
-constexpr std::int64_t kHalfFrameMicros = static_cast<std::int64_t>(1e6 / Machine::kFrameHz / 2);
+// With sound the speaker is rendered this far ahead, which covers a model late by far more than
+// a frame.
 constexpr std::int64_t kSoundLookaheadMicros = 50000;
 // How long the title names the keys F1 and F2 at the start.
 constexpr auto kKeysInTheTitle = 5s;
@@ -237,6 +234,20 @@ void SdlHost::ended() {
   std::snprintf(line, sizeof line, "pace: %.3f s of model time in %.3f s of real time",
                 static_cast<double>(lastSync_ - pacer_.startModel()) / 1e6, real);
   say(line);
+  if (!keysAhead_.empty()) {
+    std::sort(keysAhead_.begin(), keysAhead_.end());
+    std::snprintf(line, sizeof line, "keys: the model stood %.1f/%.1f/%.1f ms ahead of real time",
+                  keysAhead_.front(), keysAhead_[keysAhead_.size() / 2], keysAhead_.back());
+    say(std::string(line) + " as " + std::to_string(keysAhead_.size()) + " keys came");
+  }
+}
+
+// For measurements: how far ahead of real time the model stands when a key comes, the stretch
+// the key waits before the game can answer it (min/median/max said at the end).
+void SdlHost::noteKeyCame(const MachinePort& machine) {
+  if (!pacer_.anchored() || !std::getenv("HOPLARK_REPORT")) return;
+  const auto ahead = -pacer_.lateBy(Clock::now(), machine.now());
+  keysAhead_.push_back(std::chrono::duration<double, std::milli>(ahead).count());
 }
 
 // --- Real time --------------------------------------------------------------------------------
@@ -258,8 +269,9 @@ void SdlHost::sync(MachinePort& machine, SyncPoint point) {
     input_.takeState(machine, shiftStateFor(SDL_GetModState()));
   }
   lastSync_ = machine.now();
-  // The next midpoint between frame boundaries; past it, the Machine's own next boundary.
-  halfFrame_ = machine.nextFrameTime() - kHalfFrameMicros;
+  // With sound a busy stretch reaches the host at the half-frame mark too (past it, the Machine's
+  // own next frame boundary), where the pace is kept.
+  halfFrame_ = Pacer::halfFrameMark(machine.nextFrameTime());
   if (halfFrame_ <= lastSync_) halfFrame_ = kNever;
   startPadsWhenDue();
   const bool keyArrived =

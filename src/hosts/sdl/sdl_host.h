@@ -116,6 +116,7 @@ class SdlHost : public WindowHost, private WindowActions {
   // sdl_events.cpp. Each returns whether a key went into the keyboard.
   bool pumpEvents(MachinePort& machine);
   bool handleEvent(MachinePort& machine, const SDL_Event& event);
+  void noteKeyCame(const MachinePort& machine);
   bool handlePad(MachinePort& machine, const SDL_Event& event,
                  const std::optional<PadCommand>& command);
   // Redraws after what can spoil the window's picture; false for an event that is none of them.
@@ -162,11 +163,12 @@ class SdlHost : public WindowHost, private WindowActions {
   std::optional<Clock::time_point> titleBackAt_;
   std::string notice_;
   std::optional<Clock::time_point> noticeEndsAt_;
-  bool pictureWaiting_ = false;  // a picture was dropped while the model ran late
-  bool pictureShown_ = false;    // the first picture went to the window
-  std::int64_t frameSeen_ = 0;   // the next frame boundary at the last sync
-  std::int64_t lastSync_ = 0;    // model time at the last sync
-  std::int64_t halfFrame_ = 0;   // with sound, the hand-over due between two frame boundaries
+  bool pictureWaiting_ = false;    // a picture was dropped while the model ran late
+  bool pictureShown_ = false;      // the first picture went to the window
+  std::int64_t frameSeen_ = 0;     // the next frame boundary at the last sync
+  std::int64_t lastSync_ = 0;      // model time at the last sync
+  std::vector<double> keysAhead_;  // for measurements: ms the model stood ahead as keys came
+  std::int64_t halfFrame_ = 0;     // with sound, the hand-over due between two frame boundaries
 };
 
 }  // namespace hoplark
