@@ -33,12 +33,13 @@ std::int64_t Pacer::modelTimeAt(TimePoint real) const {
          std::chrono::duration_cast<std::chrono::microseconds>(real - anchorReal_).count();
 }
 
-// A silent busy stretch keeps close to real time. A silent key wait sleeps once a frame: the model
-// runs on to the last poll before the next frame boundary and waits there until the boundary is
-// due, so that the next picture is shown on time and an idle game wakes no more often than the
-// display changes.
+// A busy stretch keeps close to real time, with sound within the sound's band. A silent key wait
+// sleeps once a frame: the model runs on to the last poll before the next frame boundary and waits
+// there until the boundary is due, so that the next picture is shown on time and an idle game
+// wakes no more often than the display changes; with sound it does so at each half-frame mark.
 Pacer::Step Pacer::keep(const Moment& at, SyncPoint point) {
-  if (sound_) return keepWithSound(at);
+  if (sound_ && point == SyncPoint::KeyWait) return keepWithSound(at);
+  if (sound_) return keepWithin(at, kSoundBand);
   if (point != SyncPoint::KeyWait) return keepWithin(at, kAheadLimit);
   if (at.nextFrame - at.model > at.pollMicros) return keepWithin(at, kAheadLimitAtKeyWait);
   return keepWithin(at, Duration::zero(), at.nextFrame - at.model);
@@ -48,12 +49,15 @@ std::int64_t Pacer::halfFrameMark(std::int64_t nextFrame) {
   return nextFrame - kHalfFrameMicros;
 }
 
-// The next mark at or after the model's time; the model does not pass it before it is due. A busy
-// stretch stands at the mark itself, a key wait one poll or less before it.
+// The next mark at or after the model's time: a key wait one poll or less before it does not pass
+// it before it is due. Between two marks the model never runs more than half a frame ahead (and
+// the early wake).
 Pacer::Step Pacer::keepWithSound(const Moment& at) {
   const std::int64_t half = halfFrameMark(at.nextFrame);
   const std::int64_t mark = at.model <= half ? half : at.nextFrame;
-  if (mark - at.model > at.pollMicros) return keepWithin(at, kAheadLimitAtKeyWait);
+  if (mark - at.model > at.pollMicros) {
+    return keepWithin(at, std::chrono::microseconds(kHalfFrameMicros));
+  }
   return keepWithin(at, Duration::zero(), mark - at.model);
 }
 

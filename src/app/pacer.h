@@ -26,17 +26,16 @@ class Pacer {
   // A picture due while the model runs later than about a frame is dropped: drawing it would
   // only make the model later still. The newest one is shown at the first frame boundary on time.
   static constexpr Duration kLateForPicture = std::chrono::milliseconds(15);
-  // With sound the model keeps pace by half frames: at a key wait it runs on to the last poll
-  // before the next half-frame mark (a frame boundary or the midpoint between two) and sleeps
-  // until the mark is due, and a busy stretch reaches the host at each mark and does the same.
-  // The model then stands 2 ms to half a frame and 2 ms ahead of real time, so that a key
-  // reaches the game as soon as it did when the model kept within 3 to 8 ms, and its tone the
-  // device as soon, at two wake-ups a frame where keeping within those milliseconds took
-  // three and a half. What the model makes is handed to the device as it is made; the device
-  // plays it a lead behind real time. Each sleep ends 2 ms early, so that a late wake on a busy
-  // machine does not leave the device short of samples. A key wait with nothing to do goes 5 ms
-  // ahead.
+  // With sound a key wait keeps pace by half frames: the model runs on to the last poll before
+  // the next half-frame mark (a frame boundary or the midpoint between two) and sleeps until the
+  // mark is due. Where keeping within a band of real time at every poll woke the program some
+  // 240 times a second in play, that takes two wake-ups a frame, and a key comes to a model that
+  // stands as far ahead as it did. A busy stretch keeps within the sound's band: sleeps begin only
+  // past it, so that none covers a sliver between two hand-overs a millisecond apart. Every sleep
+  // with sound ends 2 ms early, so that a late wake on a busy machine does not leave the device
+  // short of samples. A key wait with nothing to do goes 5 ms ahead.
   static constexpr Duration kWakeEarlyWithSound = std::chrono::milliseconds(2);
+  static constexpr Duration kSoundBand = std::chrono::milliseconds(5);
   static constexpr Duration kAheadLimitAtKeyWaitWithSound = std::chrono::milliseconds(5);
 
   // What keeping pace asks of the host.

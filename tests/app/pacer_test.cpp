@@ -54,8 +54,8 @@ TEST_P(Keeping, AsksWhatTheHandOverNeeds) {
 }
 
 // A busy stretch may run 2 ms ahead; a key wait 16 ms, and near the frame boundary sleeps to the
-// boundary itself; with sound the model sleeps to each half-frame mark, waking 2 ms early; 250
-// ms behind counts afresh, less is made up.
+// boundary itself; with sound a key wait sleeps to each half-frame mark and a busy stretch keeps
+// within a band; 250 ms behind counts afresh, less is made up.
 INSTANTIATE_TEST_SUITE_P(
     Cases, Keeping,
     ::testing::Values(
@@ -71,20 +71,21 @@ INSTANTIATE_TEST_SUITE_P(
                  Kind::Sleep, 17000us},
         PaceCase{"key_wait_sleeps_to_the_frame", false, SyncPoint::KeyWait, 0us, 13900, 14268,
                  Kind::Sleep, 14268us},
-        // With sound, busy or at a key wait, the model sleeps to each half-frame mark (7134 and
-        // 14268 here), waking 2 ms before it is due, and runs on freely between two.
+        // With sound a key wait sleeps to each half-frame mark (7134 and 14268 here), waking
+        // 2 ms before it is due, and runs on between two no more than half a frame ahead; a busy
+        // stretch keeps within 5 ms past a wake 2 ms early.
         PaceCase{"key_wait_with_sound_sleeps_to_the_half_frame", true, SyncPoint::KeyWait, 0us,
                  6900, 14268, Kind::Sleep, 5134us},
         PaceCase{"key_wait_with_sound_sleeps_to_the_frame", true, SyncPoint::KeyWait, 0us, 13900,
                  14268, Kind::Sleep, 12268us},
-        PaceCase{"busy_with_sound_sleeps_at_the_half_frame", true, SyncPoint::Waiting, 0us, 7134,
-                 14268, Kind::Sleep, 5134us},
-        PaceCase{"busy_with_sound_runs_on_towards_the_mark", true, SyncPoint::Busy, 0us, 3000,
+        PaceCase{"key_wait_with_sound_a_mark_due_goes_on", true, SyncPoint::KeyWait, 5134us, 6900,
                  14268, Kind::Go},
-        PaceCase{"with_sound_far_ahead_sleeps", true, SyncPoint::Poll, 0us, 18001, 28536,
-                 Kind::Sleep, 16001us},
-        PaceCase{"with_sound_a_mark_due_goes_on", true, SyncPoint::KeyWait, 5134us, 6900, 14268,
-                 Kind::Go}),
+        PaceCase{"key_wait_with_sound_half_a_frame_ahead_sleeps", true, SyncPoint::KeyWait, 0us,
+                 9500, 28536, Kind::Sleep, 7500us},
+        PaceCase{"busy_with_sound_within_its_band", true, SyncPoint::Busy, 0us, 7000, 14268,
+                 Kind::Go},
+        PaceCase{"busy_with_sound_past_its_band", true, SyncPoint::Waiting, 0us, 7134, 14268,
+                 Kind::Sleep, 5134us}),
     [](const ::testing::TestParamInfo<PaceCase>& param) { return std::string(param.param.name); });
 
 TEST(Pacer, PicturesTooLateAreDroppedOnceTheClockRuns) {
