@@ -45,6 +45,7 @@ dpkg-deb --contents "$deb"
 contents=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
 expected=(./usr/games/hoplark
           ./usr/lib/games/hoplark/hoplark-window.so
+          ./usr/share/games/hoplark/Compose
           ./usr/share/applications/hoplark.desktop
           ./usr/share/metainfo/org.hoplark.hoplark.metainfo.xml
           ./usr/share/man/man6/hoplark.6.gz

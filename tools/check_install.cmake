@@ -3,7 +3,8 @@
 #
 #   cmake -DBUILD=<build folder> -DPREFIX=<scratch folder> -DBINDIR=bin -DDATADIR=share
 #         -DMANDIR=share/man -DDOCDIR=share/doc/hoplark -DSOURCE=<checkout>
-#         [-DMODULE=lib/games/hoplark/hoplark-window.so] -P check_install.cmake
+#         [-DMODULE=lib/games/hoplark/hoplark-window.so]
+#         [-DCOMPOSE=share/games/hoplark/Compose] -P check_install.cmake
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD}" --prefix "${PREFIX}"
@@ -21,6 +22,9 @@ set(expected
     ${DOCDIR}/copyright)
 if(MODULE)
   list(APPEND expected ${MODULE})  # the window host, loaded from beside the program
+endif()
+if(COMPOSE)
+  list(APPEND expected ${COMPOSE})  # the window's table of compositions
 endif()
 foreach(size 32 64 128 256)
   list(APPEND expected ${DATADIR}/icons/hicolor/${size}x${size}/apps/hoplark.png)

@@ -48,6 +48,20 @@ inline constexpr std::array<char32_t, 256> kCp437Unicode = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x207F, 0x00B2, 0x25A0, 0x00A0,  //
 };
 
+// Decodes one UTF-8 sequence at `p`, advancing it; U+FFFD for a broken one.
+inline char32_t nextCodePoint(const unsigned char*& p) {
+  const unsigned char lead = *p++;
+  if (lead < 0x80) return lead;
+  const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
+  if (more < 0) return 0xFFFD;
+  char32_t c = lead & (0x3F >> more);
+  for (int i = 0; i < more; ++i) {
+    if ((*p & 0xC0) != 0x80) return 0xFFFD;
+    c = (c << 6) | (*p++ & 0x3F);
+  }
+  return c;
+}
+
 // The byte of code page 437 that shows a typed character: printable ASCII as itself, the others
 // found in the table; 0 for a character the PC's set does not have, or a control code.
 inline constexpr char cp437Byte(char32_t c) {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/wav_file.h"
+#include "hosts/sdl/compose_table.h"
 #include "hosts/sdl/display_wait.h"
 #include "hosts/sdl/hang_up.h"
 #include "hosts/sdl/sdl_audio.h"
@@ -84,6 +85,7 @@ struct SdlHost::Session {
   Session() {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // until the window knows its display's rate
     declineSessionBusAutolaunch();
+    preferTheGamesComposeTable();
     skipUnreachableWayland();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       throw SdlHostError(std::string("no display could be opened (") + SDL_GetError() +

@@ -21,20 +21,6 @@ std::optional<PcKey> functionKey(SDL_Scancode code) {
   return std::nullopt;
 }
 
-// Decodes one UTF-8 sequence at `p`, advancing it; U+FFFD for a broken one.
-char32_t nextCodePoint(const unsigned char*& p) {
-  const unsigned char lead = *p++;
-  if (lead < 0x80) return lead;
-  const int more = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : -1;
-  if (more < 0) return 0xFFFD;
-  char32_t c = lead & (0x3F >> more);
-  for (int i = 0; i < more; ++i) {
-    if ((*p & 0xC0) != 0x80) return 0xFFFD;
-    c = (c << 6) | (*p++ & 0x3F);
-  }
-  return c;
-}
-
 }  // namespace
 
 std::optional<PcKey> pcKeyFor(const SDL_Keysym& key) {
