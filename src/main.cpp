@@ -149,8 +149,8 @@ SdlHostOptions sdlHostOptions(const WindowConfig& window) {
 
 // The window, or nothing when none opens (the reason said). The Machine synthesises its sound
 // for an audio device that is opening too.
-std::unique_ptr<WindowHost> windowHost(Run& run, KeyScript script, Outputs& out,
-                                       std::string notice) {
+std::unique_ptr<WindowHost> windowHost(Run& run, KeyScript script, Outputs& out, std::string notice,
+                                       WindowModuleLoad& module) {
   SdlHostOptions window = sdlHostOptions(run.config.window);
   window.notice = std::move(notice);
   window.settings = run.config.window.settings;
@@ -165,7 +165,7 @@ std::unique_ptr<WindowHost> windowHost(Run& run, KeyScript script, Outputs& out,
   window.say = run.messages.channel();
   window.askBeforeLeaving = !run.config.machine.classicKeys;
   const auto began = std::chrono::steady_clock::now();
-  WindowOpened opened = openWindow(std::move(window));
+  WindowOpened opened = module.open(std::move(window));
   if (std::getenv("HOPLARK_REPORT")) {  // for measurements
     const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - began;
     char line[64];
@@ -200,14 +200,14 @@ std::string optionsKeyOf(const WindowConfig& window) {
 }
 
 // In a window: the settings file keeps what the player changed in the window.
-int runInWindow(Run& run, KeyScript script, const SettingsFile& file) {
+int runInWindow(Run& run, KeyScript script, const SettingsFile& file, WindowModuleLoad& module) {
   Outputs out;
   startRecording(run, out);
   // The options screen's changes are kept in the file as they are made.
   run.keep = [&file](OptionChange change, const Settings& chosen) { file.keep(change, chosen); };
-  const std::unique_ptr<WindowHost> host =
-      windowHost(run, std::move(script), out,
-                 faultNotice("hoplark.ini", file.faults(), optionsKeyOf(run.config.window)));
+  const std::unique_ptr<WindowHost> host = windowHost(
+      run, std::move(script), out,
+      faultNotice("hoplark.ini", file.faults(), optionsKeyOf(run.config.window)), module);
   if (!host) return kExitFatal;
   const WindowShape atStart = shapeOf(host->windowState());
   const int status = play(*host, run, out, offersPlayAgain(run.options) ? host.get() : nullptr);
@@ -281,6 +281,9 @@ KeptFiles keptFiles(const Run& run, const std::optional<SettingsFile>& file) {
 
 // Checks the outputs, then plays; the exit status.
 int run(const Options& options, const Messages& messages) {
+  // A window run loads the window's module while it reads its files.
+  std::optional<WindowModuleLoad> module;
+  if (!options.headless) module.emplace();
   KeyScript script;
   if (!options.input.empty()) script = loadKeyScript(options.input, messages.channel());
   RunInputs in = inputsOf(options, script, messages);
@@ -298,7 +301,7 @@ int run(const Options& options, const Messages& messages) {
   std::optional<PinnedFolderFiles> pinned;
   if (!recordsFolderReady(run, pinned)) return kExitFatal;
   return options.headless ? runHeadless(run, std::move(script))
-                          : runInWindow(run, std::move(script), *file);
+                          : runInWindow(run, std::move(script), *file, *module);
 }
 
 // Messages go to standard error. Started without one (from Explorer, on Windows) they are kept

@@ -47,16 +47,40 @@ WindowEntry loadEntry(std::string& error) {
 
 }  // namespace
 
-WindowOpened openWindow(SdlHostOptions options) {
+WindowModuleLoad::WindowModuleLoad() {
+  const auto load = [] {
+    Loaded loaded;
+    loaded.entry = loadEntry(loaded.error);
+    return loaded;
+  };
+  try {
+    loading_ = std::async(std::launch::async, load);
+  } catch (const std::system_error&) {
+    // No thread to spare: the module loads as the window opens.
+    std::promise<Loaded> now;
+    now.set_value(load());
+    loading_ = now.get_future();
+  }
+}
+
+WindowModuleLoad::~WindowModuleLoad() {
+  if (loading_.valid()) loading_.wait();
+}
+
+WindowOpened WindowModuleLoad::open(SdlHostOptions options) {
   WindowOpened opened;
-  WindowEntry entry = loadEntry(opened.error);
-  if (entry) entry(&options, &opened);
+  Loaded loaded = loading_.get();
+  opened.error = std::move(loaded.error);
+  if (loaded.entry) loaded.entry(&options, &opened);
   return opened;
 }
 
 #else
 
-WindowOpened openWindow(SdlHostOptions options) {
+WindowModuleLoad::WindowModuleLoad() = default;
+WindowModuleLoad::~WindowModuleLoad() = default;
+
+WindowOpened WindowModuleLoad::open(SdlHostOptions options) {
   return openWindowHost(std::move(options));
 }
 
