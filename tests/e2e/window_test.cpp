@@ -184,6 +184,24 @@ TEST(Program, WithoutADisplayItSaysSoAndNamesHeadless) {
   }
 }
 
+// A program whose window module is not beside it says so, once the module's load (on a thread
+// of its own) has failed, and ends as a failed run; nothing is looked for anywhere else.
+TEST(Program, WithoutItsWindowModuleItSaysSo) {
+  NEED_PROGRAM();
+  const fs::path program = fs::canonical(programPath());
+  if (!fs::exists(program.parent_path() / "../lib/games/hoplark/hoplark-window.so")) {
+    GTEST_SKIP() << "this build links the window host in";
+  }
+  const fs::path folder = testFolder();
+  fs::create_directories(folder / "bin");
+  fs::copy_file(program, folder / "bin" / "hoplark");
+  XSession x;
+  ASSERT_TRUE(x.ok()) << x.error();
+  Process alone({(folder / "bin" / "hoplark").string(), "--mute"}, folder);
+  EXPECT_EQ(alone.wait(), 1);
+  EXPECT_TRUE(contains(alone.err(), "hoplark: cannot load the window's module (")) << alone.err();
+}
+
 // --- In a window -------------------------------------------------------------------------------
 
 TEST(Window, ScriptedRunShowsWhatTheHeadlessRunShows) {
