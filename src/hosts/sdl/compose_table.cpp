@@ -1,7 +1,6 @@
 #include "hosts/sdl/compose_table.h"
 
 #include <locale.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -66,11 +65,6 @@ std::string localeInForce() {
   return name;
 }
 
-bool exists(const std::string& path) {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0;
-}
-
 // A regular file's text; empty for anything else (a FIFO is never opened, so never waited on).
 std::string regularFileText(const std::filesystem::path& path) {
   std::error_code error;
@@ -105,11 +99,13 @@ void preferTheGamesComposeTable() {
   if (variable("XLOCALEDIR")) return;
   ComposeFacts facts;
   if (const char* table = variable("XCOMPOSEFILE")) facts.playersTable = table;
-  if (const char* home = variable("HOME"))
-    facts.playersOwnFile = exists(home + std::string("/.XCompose"));
+  if (const char* home = variable("HOME")) {
+    std::error_code error;
+    facts.playersOwnFile =
+        std::filesystem::exists(std::filesystem::path(home) / ".XCompose", error);
+  }
   facts.locale = localeInForce();
   facts.gamesTable = gamesTable();
-  if (!facts.playersTable.empty() || facts.playersOwnFile || facts.gamesTable.empty()) return;
   facts.composeDir = regularFileText(std::filesystem::path(kXLocaleFolder) / "compose.dir");
   if (const std::optional<std::string> table = composeTableInstead(facts)) {
     ::setenv("XCOMPOSEFILE", table->c_str(), 1);
