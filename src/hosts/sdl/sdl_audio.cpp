@@ -143,7 +143,7 @@ void SdlAudio::fill(std::span<std::int16_t> out) {
   const auto micros =
       anchorModel_ +
       std::chrono::duration_cast<std::chrono::microseconds>(now - anchorReal_).count();
-  feed_->fill(out, micros * kRate / 1000000, Clock::now());
+  feed_->fill(out, micros * kRate / 1000000, now);
 }
 
 void SdlAudio::pause() {
