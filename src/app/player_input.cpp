@@ -79,10 +79,15 @@ void PlayerInput::goesOn(const MachinePort& machine, const HostKey& key, const K
     return;
   }
   if (standstill_ == Standstill::LeavePrompt) leaveWhenGoneOn_ = leavesFromPrompt(key.chord, use);
+  swallow(key);
+  standstill_ = Standstill::None;
+}
+
+// The key goes no further, nor do its text and its repeats while it is held.
+void PlayerInput::swallow(const HostKey& key) {
   heldResumeKey_ = key.code;
   dropText_ = true;
   textAlreadySent_ = 0;
-  standstill_ = Standstill::None;
 }
 
 void PlayerInput::keyUp(MachinePort& machine, int code, const ShiftState& state) {
@@ -230,9 +235,7 @@ void PlayerInput::closed(MachinePort& machine) {
 
 // A key on the options screen; the key that closes it goes no further, nor its text.
 void PlayerInput::optionsKey(MachinePort& machine, const HostKey& key) {
-  heldResumeKey_ = key.code;
-  dropText_ = true;
-  textAlreadySent_ = 0;
+  swallow(key);
   optionChanged(machine, optionsScreen_->key(key.chord));
 }
 

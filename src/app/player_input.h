@@ -143,6 +143,7 @@ class PlayerInput {
   void standStill(Standstill kind);
   bool asksToLeave(const MachinePort& machine, const HostKey& key) const;
   void optionsKey(MachinePort& machine, const HostKey& key);
+  void swallow(const HostKey& key);
   void optionChanged(MachinePort& machine, OptionChange change);
 
   PlayerInputOptions options_;
