@@ -27,12 +27,17 @@ std::string outputOf(const std::vector<std::string>& args, const fs::path& folde
   return tool.out();
 }
 
-// A window manager on the session, once it has taken the screen.
+// A window manager on the session, once it manages windows. Its own property on the root window
+// comes too early for that: a window mapped while openbox still starts up may never be managed,
+// and the game then waits for it to appear. openbox runs its --startup command once it is up.
 std::optional<Process> windowManager(const fs::path& folder) {
   if (!fs::exists("/usr/bin/openbox")) return std::nullopt;
-  Process manager({"openbox", "--sm-disable"}, folder);
-  for (int i = 0; i < 50; ++i, std::this_thread::sleep_for(100ms)) {
-    if (contains(outputOf({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, folder), "window id")) {
+  const fs::path ready = folder / "openbox-ready";
+  Process manager({"openbox", "--sm-disable", "--startup", "touch '" + ready.string() + "'"},
+                  folder);
+  for (int i = 0; i < 100; ++i, std::this_thread::sleep_for(100ms)) {
+    if (fs::exists(ready) &&
+        contains(outputOf({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}, folder), "window id")) {
       return manager;
     }
   }

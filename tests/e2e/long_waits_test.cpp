@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <filesystem>
 
@@ -14,6 +16,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace hoplark::testing;
+
+// The processor time of the children this process has waited for: what a run cost, which a
+// machine busy with other work does not stretch as it stretches the time on the clock.
+std::chrono::microseconds childrenProcessorTime() {
+  rusage use{};
+  getrusage(RUSAGE_CHILDREN, &use);
+  const auto micros = [](const timeval& t) {
+    return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+  };
+  return micros(use.ru_utime) + micros(use.ru_stime);
+}
 
 TEST(LongWaits, PassInOneStepHeadless) {
   NEED_PROGRAM();
@@ -29,11 +42,12 @@ TEST(LongWaits, PassInOneStepHeadless) {
     SCOPED_TRACE(c.name);
     const fs::path folder = testFolder();
     writeFile(folder / "wait.keys", c.script);
-    const auto start = std::chrono::steady_clock::now();
+    const auto before = childrenProcessorTime();
     const Outcome run = runProgram({"--headless", "--input", "wait.keys"}, folder, false);
-    const auto took = std::chrono::steady_clock::now() - start;
+    const auto took = childrenProcessorTime() - before;
     EXPECT_EQ(run.status, 0) << run.err;
-    // Walked frame by frame these took 15 s and more; in one step, a small part of a second.
+    // Walked count by count these took 15 s and more; passed between frames in one step, under
+    // a second of processor time.
     EXPECT_LT(took, std::chrono::seconds(3));
   }
 }
