@@ -15,10 +15,11 @@ if [[ $# -gt 1 || ! "$seconds" =~ ^[0-9]+$ || "$seconds" -eq 0 ]]; then
 fi
 
 build=build/fuzz
-targets=(score_file music_macro key_script input_items settings_file)
+targets=(score_file music_macro key_script input_items settings_file retro_state)
 
 cmake -S . -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE= -DHOPLARK_FUZZ=ON \
-  -DHOPLARK_TESTS=OFF -DHOPLARK_BENCH=OFF -DHOPLARK_SDL=OFF -DHOPLARK_WERROR=ON >/dev/null
+  -DHOPLARK_TESTS=OFF -DHOPLARK_BENCH=OFF -DHOPLARK_SDL=OFF -DHOPLARK_LIBRETRO=ON \
+  -DHOPLARK_WERROR=ON >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target "${targets[@]/%/_fuzz}" >/dev/null
 
 # The targets' own files go to a folder of this run, in memory where possible, removed at the end.
