@@ -88,7 +88,9 @@ TEST(PlayerKeys, BoundKeysPlayTheirActionsLineInputTypesAndF1ShowsThemOverThePic
   const auto window = x.findWindow(game);
   ASSERT_TRUE(window) << game.err();
   ASSERT_TRUE(x.focus(*window));
-  ASSERT_TRUE(x.waitForPicture(*window, *title, kScaleTwo));
+  // The notice of the key name that is none ("Bogus") stands over the title for its five seconds
+  // from the window's start, which comes a little after the window shows.
+  ASSERT_TRUE(x.waitForPicture(*window, *title, kScaleTwo, 10s)) << game.err();
   ASSERT_TRUE(x.pressKey("a"));  // walks left: "4", any key to the title
   ASSERT_TRUE(x.waitForPicture(*window, *records, kScaleTwo));
   ASSERT_TRUE(x.pressKey("Left"));  // walked left before A was bound: now nothing

@@ -32,11 +32,20 @@ bool contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-fs::path testFolder(const std::string& suffix) {
+namespace {
+
+// The running test's own folder of outputs, made afresh by testFolder.
+fs::path outputFolder(const std::string& suffix = "") {
   const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
   const std::string name =
       info ? std::string(info->test_suite_name()) + "." + info->name() : "outside-a-test";
-  const fs::path dir = fs::path(HOPLARK_TEST_OUTPUT_DIR) / "e2e" / (name + suffix);
+  return fs::path(HOPLARK_TEST_OUTPUT_DIR) / "e2e" / (name + suffix);
+}
+
+}  // namespace
+
+fs::path testFolder(const std::string& suffix) {
+  const fs::path dir = outputFolder(suffix);
   fs::remove_all(dir);
   fs::create_directories(dir);
   return dir;
@@ -405,13 +414,19 @@ bool XSession::pressKeypad(char digit) const {
                                                     std::chrono::milliseconds timeout) const {
   const auto until = std::chrono::steady_clock::now() + timeout;
   ::testing::AssertionResult last = ::testing::AssertionFailure() << "the window was not read";
+  std::optional<Image> shown;
   do {
-    const std::optional<Image> shown = grab(window);
+    shown = grab(window);
     last = shown ? showsPicture(*shown, picture, place)
                  : ::testing::AssertionFailure() << "the window could not be read back";
     if (last) return last;
     std::this_thread::sleep_for(50ms);
   } while (std::chrono::steady_clock::now() < until);
+  // What the window showed instead, beside the test's other files, for the one who reads the log.
+  if (shown) {
+    const fs::path kept = outputFolder() / "window-not-as-awaited.png";
+    if (writePng(kept, *shown)) last << "; the window as last read: " << kept.string();
+  }
   return last;
 }
 
