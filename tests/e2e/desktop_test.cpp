@@ -27,11 +27,15 @@ std::string outputOf(const std::vector<std::string>& args, const fs::path& folde
   return tool.out();
 }
 
-// A window manager on the session, once it manages windows. Its own property on the root window
-// comes too early for that: a window mapped while openbox still starts up may never be managed,
-// and the game then waits for it to appear. openbox runs its --startup command once it is up.
+bool canManageWindows() {
+  return onPath("openbox") && onPath("xprop");
+}
+
+// A window manager on the session, once it manages windows; a failure when it does not come up.
+// Its own property on the root window comes too early for that: a window mapped while openbox
+// still starts up may never be managed, and the game then waits for it to appear. openbox runs
+// its --startup command once it is up.
 std::optional<Process> windowManager(const fs::path& folder) {
-  if (!fs::exists("/usr/bin/openbox")) return std::nullopt;
   const fs::path ready = folder / "openbox-ready";
   Process manager({"openbox", "--sm-disable", "--startup", "touch '" + ready.string() + "'"},
                   folder);
@@ -41,14 +45,18 @@ std::optional<Process> windowManager(const fs::path& folder) {
       return manager;
     }
   }
+  ADD_FAILURE() << "openbox did not finish starting within 10 s: " << manager.err();
   return std::nullopt;
 }
 
 TEST(Desktop, UnderAWindowManagerTheWindowHasItsIconAndOpensMaximisedAsLeft) {
   NEED_WINDOW(x);
   const fs::path folder = testFolder();
+  if (!canManageWindows()) {
+    GTEST_SKIP() << "no window manager (openbox) and xprop (x11-utils) to test with";
+  }
   std::optional<Process> manager = windowManager(folder);
-  if (!manager) GTEST_SKIP() << "no window manager (openbox) and xprop (x11-utils) to test with";
+  ASSERT_TRUE(manager);
   fs::create_directories(folder / "hoplark");
   writeFile(folder / "hoplark" / "hoplark.ini", "window = 640x480\nmaximised = yes\n");
   Process game = x.start({"--mute"}, folder);
@@ -75,8 +83,11 @@ TEST(Desktop, UnderAWindowManagerTheWindowHasItsIconAndOpensMaximisedAsLeft) {
 TEST(Desktop, AWindowThePlayerMaximisedIsRememberedSo) {
   NEED_WINDOW(x);
   const fs::path folder = testFolder();
+  if (!canManageWindows()) {
+    GTEST_SKIP() << "no window manager (openbox) and xprop (x11-utils) to test with";
+  }
   std::optional<Process> manager = windowManager(folder);
-  if (!manager) GTEST_SKIP() << "no window manager (openbox) and xprop (x11-utils) to test with";
+  ASSERT_TRUE(manager);
   fs::create_directories(folder / "hoplark");
   writeFile(folder / "hoplark" / "hoplark.ini", "window = 640x480\n");
   Process game = x.start({"--mute"}, folder);

@@ -203,8 +203,6 @@ bool near(std::uint32_t a, std::uint32_t b, int tolerance) {
 
 // --- The X server ------------------------------------------------------------------------------
 
-namespace {
-
 bool onPath(const std::string& program) {
   const char* path = std::getenv("PATH");
   std::istringstream dirs(path ? path : "/usr/bin:/bin");
@@ -213,6 +211,8 @@ bool onPath(const std::string& program) {
   }
   return false;
 }
+
+namespace {
 
 // The process id written in an X server's lock file, or -1.
 pid_t lockOwner(int number) {

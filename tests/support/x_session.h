@@ -43,6 +43,8 @@ bool contains(const std::string& text, const std::string& part);
 // A fresh, empty folder named after the running test (plus the suffix), kept in the test output
 // folder afterwards so that a failure can be looked at.
 std::filesystem::path testFolder(const std::string& suffix = "");
+// Whether a program of that name can be run from PATH.
+bool onPath(const std::string& program);
 
 // Sends the sound of the programs started from here on to SDL's disk driver, which stands in for
 // a sound card, with the device's report on: the file it writes goes to memory where it can (a
