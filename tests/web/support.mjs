@@ -203,17 +203,32 @@ export async function modelPasses(page, seconds) {
 // page's flat-out play is a whole model second. Then model time keeps the pace of real time
 // (times the page's speed).
 export async function intoLevel(page) {
-  for (const key of ['Space', 'x', '5', 'Enter']) {
+  for (const key of ['Space', 'x', '5']) {
     await modelPasses(page, await modelSeconds(page) + 3);
     await page.keyboard.press(key);
   }
+  await modelPasses(page, await modelSeconds(page) + 3);
+  await startLevel(page, () => page.keyboard.press('Enter'));
+}
+
+// The key that starts the level, `press`, given at the pace of real time; then flat out to five
+// model seconds after it, past the level's tune, and at the pace of real time from there. The
+// seconds before the spark comes are few: a flat-out model would spend them while the test asks
+// whether the key got there.
+export async function startLevel(page, press) {
+  await realTimeFrom(page, await modelSeconds(page));
+  await press();
   await realTimeFrom(page, await modelSeconds(page) + 5);
 }
 
 // Flat out up to `seconds` of model time exactly, then at the pace of real time: a spark's
 // arrival and the figure's place then do not hang on how many frames the test took to ask.
+// A model already past `seconds` stops racing at once.
 export async function realTimeFrom(page, seconds) {
-  await page.evaluate((s) => { window.hoplarkTest.fastUntil = s * 1e6; }, seconds);
+  await page.evaluate((s) => {
+    window.hoplarkTest.fastUntil = s * 1e6;
+    window.hoplarkTest.fast = true;
+  }, seconds);
   await page.waitForFunction(() => !window.hoplarkTest.fast, { timeout: 20000 });
 }
 

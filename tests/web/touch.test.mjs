@@ -6,7 +6,7 @@ import { test } from 'node:test';
 
 import {
   aStep, figureX, intoLevel, keptPicture, modelPasses, modelSeconds, openGame, openPage,
-  realTimeFrom, recordedEvents, sleep, testSession,
+  recordedEvents, sleep, startLevel, testSession,
 } from './support.mjs';
 
 const setup = testSession('touch');
@@ -65,11 +65,9 @@ async function intoLevelByTouch(page) {
     await tap(page, kRight);
   }
   await page.waitForFunction(() => document.getElementById('touch').dataset.line === 'number');
-  for (const selector of [key('5'), key('1'), '[data-key="Backspace"]', '[data-key="Enter"]']) {
-    await tap(page, selector);
-  }
+  for (const selector of [key('5'), key('1'), '[data-key="Backspace"]']) await tap(page, selector);
+  await startLevel(page, () => tap(page, '[data-key="Enter"]'));
   await page.waitForFunction(() => document.getElementById('touch').dataset.line === 'none');
-  await realTimeFrom(page, await modelSeconds(page) + 5);
 }
 
 // How many pixels of the rows above the figure's girder differ from `before` in any of the
