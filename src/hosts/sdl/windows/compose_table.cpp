@@ -1,11 +1,8 @@
-// Windows has no X input method: its own reads no table of compositions at start.
+// Windows has no X input method: its own reads no table of compositions at start, and the
+// choice of one (composeTableInstead) is never asked for.
 #include "hosts/sdl/compose_table.h"
 
 namespace hoplark {
-
-std::optional<std::string> composeTableInstead(const ComposeFacts&) {
-  return std::nullopt;
-}
 
 void preferTheGamesComposeTable() {}
 
