@@ -209,9 +209,8 @@ int runInWindow(Run& run, KeyScript script, const SettingsFile& file, WindowModu
       run, std::move(script), out,
       faultNotice("hoplark.ini", file.faults(), optionsKeyOf(run.config.window)), module);
   if (!host) return kExitFatal;
-  const WindowShape atStart = shapeOf(host->windowState());
   const int status = play(*host, run, out, offersPlayAgain(run.options) ? host.get() : nullptr);
-  file.save(atStart, shapeOf(host->windowState()));
+  file.save(shapeOf(host->windowStateAtStart()), shapeOf(host->windowState()));
   return status;
 }
 

@@ -33,8 +33,11 @@ WindowEntry loadEntry(std::string& error) {
     error = "the program cannot find its own file, and so not the window's module";
     return nullptr;
   }
-  // Kept to the end of the process: the window's libraries hold threads and handlers.
-  void* module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // Kept to the end of the process: the window's libraries hold threads and handlers. The module
+  // is linked to bind its own symbols as it loads, so that a program and a module that do not
+  // match fail here with the reason; the libraries SDL brings bind theirs as their makers built
+  // them, most on first call, which spares some 5,000 lookups (0.6 ms) before the first picture.
+  void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!module) {
     const char* why = ::dlerror();
     error = "cannot load the window's module (" + std::string(why ? why : path.string()) + ")";

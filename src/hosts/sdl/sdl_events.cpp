@@ -14,6 +14,7 @@ namespace hoplark {
 bool SdlHost::pumpEvents(MachinePort& machine) {
   bool key = false;
   SDL_Event event;
+  video_->settle();
   // One read of the display connection for all the events waiting.
   SDL_PumpEvents();
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {

@@ -158,6 +158,10 @@ WindowState SdlHost::windowState() const {
   return video_->state();
 }
 
+WindowState SdlHost::windowStateAtStart() const {
+  return atStart_ ? *atStart_ : windowState();
+}
+
 std::int64_t SdlHost::deadline() const {
   const std::int64_t script = input_.deadline();
   if (!audio_->isOpen()) return script;
@@ -171,7 +175,10 @@ void SdlHost::present(MachinePort& machine) {
   }
   pictureWaiting_ = false;
   video_->show(machine.screen());
-  if (!pictureShown_) reportStartUp();
+  if (!pictureShown_) {
+    reportStartUp();
+    atStart_ = windowState();
+  }
   pictureShown_ = true;
   startPadsWhenDue();
 }
@@ -276,8 +283,12 @@ void SdlHost::sync(MachinePort& machine, SyncPoint point) {
   halfFrame_ = Pacer::halfFrameMark(machine.nextFrameTime());
   if (halfFrame_ <= lastSync_) halfFrame_ = kNever;
   startPadsWhenDue();
-  const bool keyArrived =
-      display_->timeToPump(Clock::now(), pads_->anyPlugged()) && pumpEvents(machine);
+  // The window's events wait until the first picture is out: reading the first of them asks the
+  // X server a dozen questions, which would hold the picture back by a millisecond or more, and
+  // a key pressed meanwhile is read a few milliseconds later.
+  const bool keyArrived = pictureShown_ &&
+                          display_->timeToPump(Clock::now(), pads_->anyPlugged()) &&
+                          pumpEvents(machine);
   restoreTitleWhenDue();
   showWaitingPicture(machine);
   input_.sync(machine, point);
@@ -330,6 +341,7 @@ void SdlHost::sleepUntil(MachinePort& machine, Clock::time_point target) {
     // early.
     const auto ms = std::chrono::ceil<std::chrono::milliseconds>(left).count();
     SDL_Event event;
+    video_->settle();
     const int got = SDL_WaitEventTimeout(&event, static_cast<int>(ms));
     display_->pumped();
     if (got != 1 && !repeat) return;

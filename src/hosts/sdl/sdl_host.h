@@ -93,6 +93,7 @@ class SdlHost : public WindowHost, private WindowActions {
   // Whether the audio device plays or is being opened: the Machine then synthesises its sound.
   bool soundOpen() const override;
   WindowState windowState() const override;
+  WindowState windowStateAtStart() const override;
 
   void sync(MachinePort& machine, SyncPoint point) override;
   std::int64_t deadline() const override;
@@ -163,12 +164,13 @@ class SdlHost : public WindowHost, private WindowActions {
   std::optional<Clock::time_point> titleBackAt_;
   std::string notice_;
   std::optional<Clock::time_point> noticeEndsAt_;
-  bool pictureWaiting_ = false;    // a picture was dropped while the model ran late
-  bool pictureShown_ = false;      // the first picture went to the window
-  std::int64_t frameSeen_ = 0;     // the next frame boundary at the last sync
-  std::int64_t lastSync_ = 0;      // model time at the last sync
-  std::vector<double> keysAhead_;  // for measurements: ms the model stood ahead as keys came
-  std::int64_t halfFrame_ = 0;     // with sound, the hand-over due between two frame boundaries
+  bool pictureWaiting_ = false;         // a picture was dropped while the model ran late
+  bool pictureShown_ = false;           // the first picture went to the window
+  std::optional<WindowState> atStart_;  // the window as it stood then
+  std::int64_t frameSeen_ = 0;          // the next frame boundary at the last sync
+  std::int64_t lastSync_ = 0;           // model time at the last sync
+  std::vector<double> keysAhead_;       // for measurements: ms the model stood ahead as keys came
+  std::int64_t halfFrame_ = 0;  // with sound, the hand-over due between two frame boundaries
 };
 
 }  // namespace hoplark

@@ -218,7 +218,12 @@ void SdlVideo::setIntegerScale(bool on) {
   redraw();
 }
 
+void SdlVideo::settle() {
+  if (surface_) surface_->settle();
+}
+
 void SdlVideo::maximise() {
+  settle();
   SDL_MaximizeWindow(window_);
   SDL_PumpEvents();
 }

@@ -30,6 +30,9 @@ class SdlVideo {
   SDL_Window* window() const { return window_; }
   // Whether the processor draws the picture into the window's surface.
   bool drawnByProcessor() const { return surface_ != nullptr; }
+  // Waits for the helpers that get the window's first surface ready while the game makes its
+  // first picture: before the window's events are read, which may make the surface anew.
+  void settle();
 
   // Takes the picture as shown and puts it on the window.
   void show(const Screen& screen);

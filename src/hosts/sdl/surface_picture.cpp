@@ -1,8 +1,18 @@
 #include "hosts/sdl/surface_picture.h"
 
+#include <string_view>
 #include <system_error>
 
 namespace hoplark {
+
+namespace {
+
+bool onX11() {
+  const char* driver = SDL_GetCurrentVideoDriver();
+  return driver && std::string_view(driver) == "x11";
+}
+
+}  // namespace
 
 SurfacePicture::SurfacePicture(SDL_Window* window, bool aspect, bool integerScale)
     : window_(window), aspect_(aspect), integerScale_(integerScale) {}
@@ -16,7 +26,12 @@ bool SurfacePicture::ok() {
 
 // The window's first surface is fresh memory, each page of which the system maps at its first
 // touch: for a large window that is most of the time the first picture takes to draw. Two helpers
-// touch it while the game makes its first picture; the first drawing waits for them.
+// touch it while the game makes its first picture; the first drawing waits for them. The X server
+// maps the same memory afresh in its own process and takes a fault at each page of its first
+// read (on a virtual display some 3 ms for the default window, the whole of the first picture's
+// put): a third helper puts the surface out while it is still black, so that the server takes
+// those faults meanwhile too. The X library is made safe for threads by SDL, and nothing else
+// touches the window's surface until the first drawing.
 void SurfacePicture::startTouching(SDL_Surface* surface) {
   constexpr std::size_t kPage = 4096;
   auto* const pixels = static_cast<volatile std::uint8_t*>(surface->pixels);
@@ -29,6 +44,7 @@ void SurfacePicture::startTouching(SDL_Surface* surface) {
         for (std::size_t at = from; at < to; at += kPage) pixels[at] = pixels[at];
       });
     }
+    if (onX11()) touching_.emplace_back([window = window_] { SDL_UpdateWindowSurface(window); });
   } catch (const std::system_error&) {
     // No thread to spare: the first drawing touches the memory itself.
   }
@@ -49,7 +65,7 @@ SDL_Surface* SurfacePicture::fit(bool& resized) {
 }
 
 void SurfacePicture::show(std::span<const std::uint32_t> picture, const Screen::Rows& rows) {
-  finishTouching();
+  settle();
   bool resized = false;
   SDL_Surface* surface = fit(resized);
   if (!surface) return;
@@ -64,7 +80,7 @@ void SurfacePicture::show(std::span<const std::uint32_t> picture, const Screen::
 }
 
 void SurfacePicture::redraw(std::span<const std::uint32_t> picture) {
-  finishTouching();
+  settle();
   bool resized = false;
   SDL_Surface* surface = fit(resized);
   if (!surface) return;

@@ -34,6 +34,9 @@ class SurfacePicture {
   }
   // Whether the window has a surface to draw into (the reason in SDL_GetError when not).
   bool ok();
+  // Waits for the helpers that get the first surface ready: before anything else asks SDL about
+  // the window's surface or reads the window's events, which may change it.
+  void settle() { touching_.clear(); }
 
  private:
   // The window's surface, the layout and the scaler made anew when its size changed; nullptr
@@ -45,7 +48,6 @@ class SurfacePicture {
   void finishRow(SDL_Surface* surface, int y);
   void fillLetterbox(SDL_Surface* surface);
   void startTouching(SDL_Surface* surface);
-  void finishTouching() { touching_.clear(); }
 
   SDL_Window* window_;
   bool aspect_;

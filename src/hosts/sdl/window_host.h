@@ -20,6 +20,9 @@ class WindowHost : public Host {
   // The window's size in normal mode as the player left it, and whether it is full screen or
   // maximised.
   virtual WindowState windowState() const = 0;
+  // The same as it stood once the first picture was shown (now, before that): the question to
+  // the X server waits until the picture is out.
+  virtual WindowState windowStateAtStart() const = 0;
   // After the game ended: asks over its last picture whether to play again; true when the player
   // wants a new game, which then runs on a fresh Machine with this host.
   virtual bool playAgain(MachinePort& machine) = 0;
