@@ -15,10 +15,12 @@ constexpr std::int64_t kExtraLead = SoundFeed::kRate * 3 / 1000;  // 3 ms past o
 // due; further behind, which only adds latency.
 constexpr std::int64_t kStrayAhead = SoundFeed::kRate * 1 / 1000;
 constexpr std::int64_t kStrayBehind = SoundFeed::kRate * 4 / 1000;
-// A tone begins with a loud sample after this much quiet.
+// A tone begins with a loud sample after this much quiet, less its rise: the band-limited edge
+// and the model of the speaker's cone take a few samples from quiet to loud.
 constexpr int kQuiet = 64;
 constexpr int kLoud = 256;
 constexpr std::int64_t kQuietBefore = SoundFeed::kRate * 10 / 1000;
+constexpr std::int64_t kRise = 32;
 constexpr std::size_t kLatenciesKept = 100000;
 
 }  // namespace
@@ -87,7 +89,7 @@ void SoundFeed::pushAhead(std::span<const std::int16_t> samples, Clock::time_poi
 }
 
 bool SoundFeed::quietBefore(std::int64_t at) const {
-  for (std::int64_t i = std::max<std::int64_t>(0, at - kQuietBefore); i < at; ++i) {
+  for (std::int64_t i = std::max<std::int64_t>(0, at - kRise - kQuietBefore); i < at - kRise; ++i) {
     if (std::abs(static_cast<int>(slot(i))) >= kQuiet) {
       return false;
     }

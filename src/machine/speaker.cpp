@@ -57,17 +57,30 @@ void Speaker::setFilter(bool on) {
   }
 }
 
-void Speaker::render(std::int64_t until, std::vector<std::int16_t>& out) {
+namespace {
+
+void renderWith(Synth& synth, std::optional<SpeakerFilter>& filter,
+                std::span<const ScheduledSound> schedule, std::int64_t until,
+                std::vector<std::int16_t>& out) {
   const std::size_t first = out.size();
-  synth_.render(history_, until, out);
+  synth.render(schedule, until, out);
   // The filter sharpens the square's edges as a cone does, so its output rises past the plain
   // wave's half of full scale; it is held within full scale.
-  if (filter_) filter_->apply(std::span(out).subspan(first), SpeakerFilter::kFullScale);
+  if (filter) filter->apply(std::span(out).subspan(first), SpeakerFilter::kFullScale);
 }
 
+}  // namespace
+
+void Speaker::render(std::int64_t until, std::vector<std::int16_t>& out) {
+  renderWith(synth_, filter_, history_, until, out);
+}
+
+// Copies of the synthesiser and the cone run on: the samples ahead sound as the model will make
+// them.
 void Speaker::renderAhead(std::int64_t until, std::vector<std::int16_t>& out) const {
-  Synth ahead = synth_;
-  ahead.render(history_, until, out);
+  Synth synth = synth_;
+  std::optional<SpeakerFilter> filter = filter_;
+  renderWith(synth, filter, history_, until, out);
 }
 
 }  // namespace hoplark

@@ -22,13 +22,17 @@ struct FeedRun {
   Clock::time_point start = Clock::now();
   std::int64_t made = 0;
   std::int64_t toneAt = -1;
+  std::vector<std::int16_t> rise;  // the tone's first samples, before its full level
   std::vector<std::int16_t> heard;
 
+  std::int16_t sample(std::int64_t at) const {
+    if (toneAt < 0 || at < toneAt) return 0;
+    const auto into = static_cast<std::size_t>(at - toneAt);
+    return into < rise.size() ? rise[into] : std::int16_t{8000};
+  }
   void make(std::int64_t until, Clock::time_point at) {
     std::vector<std::int16_t> samples;
-    for (; made < until; ++made) {
-      samples.push_back(toneAt >= 0 && made >= toneAt ? std::int16_t{8000} : std::int16_t{0});
-    }
+    for (; made < until; ++made) samples.push_back(sample(made));
     feed.push(samples, at);
   }
   void take(std::int64_t modelSample, Clock::time_point at) {
@@ -41,29 +45,42 @@ struct FeedRun {
   }
 };
 
+// A tone heard from its first loud sample, whether its first edge is sharp or rounded off over a
+// few samples as the model of the speaker's cone makes it.
 TEST(SoundFeed, PlaysEachSampleOneLeadAfterItsModelTime) {
-  FeedRun r;
-  EXPECT_EQ(r.feed.lead(), kLead);
-  r.toneAt = 4800;
-  // The model a millisecond ahead of real time; the device right on it.
-  for (std::int64_t now = 0; now < 24000; now += kPeriod) {
-    r.make(now + 48, FeedRun::sampleTime(r.start, now));
-    r.take(now, FeedRun::sampleTime(r.start, now));
+  const struct {
+    const char* name;
+    std::vector<std::int16_t> rise;
+  } cases[] = {
+      {"a sharp edge", {}},
+      {"the cone's rounded edge", {8, 54, 181, 418, 763, 1191}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FeedRun r;
+    EXPECT_EQ(r.feed.lead(), kLead);
+    r.toneAt = 4800;
+    r.rise = c.rise;
+    // The model a millisecond ahead of real time; the device right on it.
+    for (std::int64_t now = 0; now < 24000; now += kPeriod) {
+      r.make(now + 48, FeedRun::sampleTime(r.start, now));
+      r.take(now, FeedRun::sampleTime(r.start, now));
+    }
+    const SoundFeedStats& stats = r.feed.stats();
+    EXPECT_EQ(stats.underruns, 0);
+    EXPECT_EQ(stats.resyncs, 0);
+    ASSERT_EQ(stats.latencyMs.size(), 1u);
+    // The tone's first sample was made when model time reached it, less the model's millisecond
+    // ahead, and handed over within one period of its lead.
+    EXPECT_GE(stats.latencyMs[0], (kLead - kPeriod) * 1000.0 / SoundFeed::kRate);
+    EXPECT_LE(stats.latencyMs[0], (kLead + 48) * 1000.0 / SoundFeed::kRate);
+    // What was heard is the model's samples, one lead late.
+    std::int64_t firstHeard = -1;
+    for (std::size_t i = 0; i < r.heard.size() && firstHeard < 0; ++i) {
+      if (r.heard[i] != 0) firstHeard = static_cast<std::int64_t>(i);
+    }
+    EXPECT_EQ(firstHeard, 4800 + kLead);
   }
-  const SoundFeedStats& stats = r.feed.stats();
-  EXPECT_EQ(stats.underruns, 0);
-  EXPECT_EQ(stats.resyncs, 0);
-  ASSERT_EQ(stats.latencyMs.size(), 1u);
-  // The tone's first sample was made when model time reached it, less the model's millisecond
-  // ahead, and handed over within one period of its lead.
-  EXPECT_GE(stats.latencyMs[0], (kLead - kPeriod) * 1000.0 / SoundFeed::kRate);
-  EXPECT_LE(stats.latencyMs[0], (kLead + 48) * 1000.0 / SoundFeed::kRate);
-  // What was heard is the model's samples, one lead late.
-  std::int64_t firstLoud = -1;
-  for (std::size_t i = 0; i < r.heard.size() && firstLoud < 0; ++i) {
-    if (r.heard[i] != 0) firstLoud = static_cast<std::int64_t>(i);
-  }
-  EXPECT_EQ(firstLoud, 4800 + kLead);
 }
 
 TEST(SoundFeed, AModelThatFallsBehindIsCountedAsUnderruns) {

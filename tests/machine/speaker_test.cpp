@@ -307,5 +307,26 @@ TEST(SpeakerSound, RenderingInPiecesGivesTheSameSamples) {
   EXPECT_EQ(a, b);
 }
 
+// A device that plays ahead of the model plays what the model then makes, the cone's sound
+// included, unless the game changes the schedule first.
+TEST(SpeakerSound, SamplesRenderedAheadAreThoseTheModelThenMakes) {
+  for (const bool filter : {false, true}) {
+    SCOPED_TRACE(filter ? "through the cone" : "plain");
+    Speaker s;
+    s.setFilter(filter);
+    s.enqueue(0, {440, 20000});
+    s.enqueue(0, {10000, 5494});
+    s.enqueue(0, {523.25f, 30000});
+    std::vector<std::int16_t> played;
+    s.render(12345, played);
+    std::vector<std::int16_t> ahead;
+    s.renderAhead(62345, ahead);
+    std::vector<std::int16_t> made;
+    s.render(62345, made);
+    ASSERT_EQ(ahead.size(), made.size());
+    EXPECT_EQ(ahead, made);
+  }
+}
+
 }  // namespace
 }  // namespace hoplark
