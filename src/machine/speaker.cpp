@@ -47,6 +47,7 @@ void Speaker::silence(std::int64_t now) {
 
 void Speaker::setVolume(int percent) {
   synth_.setVolume(percent);
+  ++changes_;
 }
 
 void Speaker::setFilter(bool on) {
@@ -55,6 +56,7 @@ void Speaker::setFilter(bool on) {
   } else {
     filter_.reset();
   }
+  ++changes_;
 }
 
 namespace {
@@ -76,11 +78,23 @@ void Speaker::render(std::int64_t until, std::vector<std::int16_t>& out) {
 }
 
 // Copies of the synthesiser and the cone run on: the samples ahead sound as the model will make
-// them.
-void Speaker::renderAhead(std::int64_t until, std::vector<std::int16_t>& out) const {
-  Synth synth = synth_;
-  std::optional<SpeakerFilter> filter = filter_;
-  renderWith(synth, filter, history_, until, out);
+// them. While nothing changed, the samples the model made since the last time are those made
+// ahead then, and only the samples past those are new.
+void Speaker::renderAhead(std::int64_t until, std::vector<std::int16_t>& out) {
+  const std::int64_t at = synth_.rendered();
+  const bool kept = ahead_ && ahead_->changes == changes_ && ahead_->from <= at &&
+                    at <= ahead_->from + static_cast<std::int64_t>(ahead_->samples.size());
+  if (kept) {
+    ahead_->samples.erase(ahead_->samples.begin(), ahead_->samples.begin() + (at - ahead_->from));
+    ahead_->from = at;
+  } else {
+    ahead_ = Ahead{synth_, filter_, changes_, at, {}};
+  }
+  renderWith(ahead_->synth, ahead_->filter, history_, until, ahead_->samples);
+  const std::int64_t last = std::max<std::int64_t>(0, until) * 6 / 125;  // as Synth::render
+  const auto count =
+      std::clamp<std::int64_t>(last - at, 0, static_cast<std::int64_t>(ahead_->samples.size()));
+  out.insert(out.end(), ahead_->samples.begin(), ahead_->samples.begin() + count);
 }
 
 }  // namespace hoplark

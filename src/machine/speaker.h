@@ -51,8 +51,9 @@ class Speaker {
   void render(std::int64_t until, std::vector<std::int16_t>& out);
   // The samples that follow those rendered, up to model time `until`, as the schedule stands:
   // what will sound unless the game changes it first. The synthesiser itself stays where it is.
-  void renderAhead(std::int64_t until, std::vector<std::int16_t>& out) const;
-  // Counts the changes of the schedule (an entry queued, the sound stopped).
+  void renderAhead(std::int64_t until, std::vector<std::int16_t>& out);
+  // Counts the changes of the schedule (an entry queued, the sound stopped) and of the volume
+  // and the filter.
   std::uint64_t changes() const { return changes_; }
 
  private:
@@ -62,6 +63,17 @@ class Speaker {
   Synth synth_;
   std::optional<SpeakerFilter> filter_;
   std::uint64_t changes_ = 0;
+
+  // The samples made ahead, kept while nothing changes: the synthesiser and the filter that made
+  // them run on from where they stopped, and those the model has made since are dropped.
+  struct Ahead {
+    Synth synth;
+    std::optional<SpeakerFilter> filter;
+    std::uint64_t changes = 0;
+    std::int64_t from = 0;  // the sample the first one held is
+    std::vector<std::int16_t> samples;
+  };
+  std::optional<Ahead> ahead_;
 };
 
 }  // namespace hoplark

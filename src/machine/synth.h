@@ -46,6 +46,8 @@ class Synth {
   // `schedule` is in order of time and only changes at or after the time already rendered.
   void render(std::span<const ScheduledSound> schedule, std::int64_t until,
               std::vector<std::int16_t>& out);
+  // The samples put out so far.
+  std::int64_t rendered() const { return sample_; }
 
  private:
   static constexpr std::int64_t kRingSize = 128;  // a power of two above twice the latency

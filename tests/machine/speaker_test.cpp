@@ -308,7 +308,9 @@ TEST(SpeakerSound, RenderingInPiecesGivesTheSameSamples) {
 }
 
 // A device that plays ahead of the model plays what the model then makes, the cone's sound
-// included, unless the game changes the schedule first.
+// included, unless the game changes the schedule first. At each step the samples made ahead are
+// those a copy of the speaker makes as it runs on: kept from the last step while nothing changed,
+// made afresh after an entry is queued, the sound is stopped or the volume is set.
 TEST(SpeakerSound, SamplesRenderedAheadAreThoseTheModelThenMakes) {
   for (const bool filter : {false, true}) {
     SCOPED_TRACE(filter ? "through the cone" : "plain");
@@ -318,13 +320,19 @@ TEST(SpeakerSound, SamplesRenderedAheadAreThoseTheModelThenMakes) {
     s.enqueue(0, {10000, 5494});
     s.enqueue(0, {523.25f, 30000});
     std::vector<std::int16_t> played;
-    s.render(12345, played);
-    std::vector<std::int16_t> ahead;
-    s.renderAhead(62345, ahead);
-    std::vector<std::int16_t> made;
-    s.render(62345, made);
-    ASSERT_EQ(ahead.size(), made.size());
-    EXPECT_EQ(ahead, made);
+    for (std::int64_t now = 0; now < 120000; now += 4321) {
+      if (now == 8642) s.enqueue(now, {880, 15000});
+      if (now == 47531) s.silence(now);
+      if (now == 56173) s.enqueue(now, {300, 40000});
+      if (now == 64815) s.setVolume(40);
+      s.render(now, played);
+      Speaker copy = s;
+      std::vector<std::int16_t> made;
+      copy.render(now + 50000, made);
+      std::vector<std::int16_t> ahead;
+      s.renderAhead(now + 50000, ahead);
+      ASSERT_EQ(ahead, made) << "at " << now;
+    }
   }
 }
 
