@@ -9,8 +9,6 @@ set(HOPLARK_X_COMPOSE_TABLE "/usr/share/X11/locale/en_US.UTF-8/Compose" CACHE FI
     "The X library's table of compositions for UTF-8 locales")
 set(HOPLARK_DATA_DIR ${CMAKE_INSTALL_DATADIR}/games/hoplark)
 file(RELATIVE_PATH HOPLARK_DATA_FROM_PROGRAM /${CMAKE_INSTALL_BINDIR} /${HOPLARK_DATA_DIR})
-target_compile_definitions(hoplark_sdl PRIVATE
-                           HOPLARK_COMPOSE_TABLE_PATH="${HOPLARK_DATA_FROM_PROGRAM}/Compose")
 
 if(EXISTS "${HOPLARK_X_COMPOSE_TABLE}")
   add_executable(hoplark_composegen tools/composegen.cpp tools/compose_subset.cpp)

@@ -26,6 +26,7 @@
 #include "app/settings_file.h"
 #include "app/time_of_day.h"
 #include "app/user_data.h"
+#include "beside_program.h"
 #include "game/core/game_state.h"
 #include "game/flow/level_data.h"
 #include "game/flow/sequence.h"
@@ -130,6 +131,9 @@ WindowShape shapeOf(const WindowState& state) {
 
 SdlHostOptions sdlHostOptions(const WindowConfig& window) {
   SdlHostOptions sdl;
+#ifdef HOPLARK_COMPOSE_TABLE_PATH
+  sdl.composeTable = besideProgram(HOPLARK_COMPOSE_TABLE_PATH).string();
+#endif
   sdl.title = window.title;
   sdl.pictureFolder = window.pictureFolder;
   sdl.scale = window.scale;

@@ -6,9 +6,9 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
-#include <filesystem>
 #include <string>
-#include <system_error>
+
+#include "beside_program.h"
 #endif
 
 namespace hoplark {
@@ -17,18 +17,9 @@ namespace hoplark {
 
 namespace {
 
-// The module's file: beside the program's own file, the links to it followed, never anywhere
-// a search path or the current folder would say.
-std::filesystem::path moduleBesideProgram() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || program.empty()) return {};
-  return (program.parent_path() / HOPLARK_WINDOW_MODULE_PATH).lexically_normal();
-}
-
 // The module's entry, loaded once; null with the reason in `error`.
 WindowEntry loadEntry(std::string& error) {
-  const std::filesystem::path path = moduleBesideProgram();
+  const std::filesystem::path path = besideProgram(HOPLARK_WINDOW_MODULE_PATH);
   if (path.empty()) {
     error = "the program cannot find its own file, and so not the window's module";
     return nullptr;

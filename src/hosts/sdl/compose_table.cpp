@@ -73,16 +73,6 @@ std::string regularFileText(const std::filesystem::path& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The game's table: at one place relative to the program's own file, as the install lays it out.
-std::string gamesTable() {
-  std::error_code error;
-  const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error || program.empty()) return {};
-  const std::filesystem::path table =
-      (program.parent_path() / HOPLARK_COMPOSE_TABLE_PATH).lexically_normal();
-  return std::filesystem::is_regular_file(table, error) ? table.string() : std::string();
-}
-
 }  // namespace
 
 std::optional<std::string> composeTableInstead(const ComposeFacts& facts) {
@@ -94,7 +84,7 @@ std::optional<std::string> composeTableInstead(const ComposeFacts& facts) {
   return facts.gamesTable;
 }
 
-void preferTheGamesComposeTable() {
+void preferTheGamesComposeTable(const std::string& gamesTable) {
   // A locale folder of the player's choosing is theirs to keep.
   if (variable("XLOCALEDIR")) return;
   ComposeFacts facts;
@@ -105,7 +95,8 @@ void preferTheGamesComposeTable() {
         std::filesystem::exists(std::filesystem::path(home) / ".XCompose", error);
   }
   facts.locale = localeInForce();
-  facts.gamesTable = gamesTable();
+  std::error_code error;
+  if (std::filesystem::is_regular_file(gamesTable, error)) facts.gamesTable = gamesTable;
   facts.composeDir = regularFileText(std::filesystem::path(kXLocaleFolder) / "compose.dir");
   if (const std::optional<std::string> table = composeTableInstead(facts)) {
     ::setenv("XCOMPOSEFILE", table->c_str(), 1);

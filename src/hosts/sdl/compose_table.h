@@ -26,7 +26,8 @@ struct ComposeFacts {
 // locale's table would be the full one for UTF-8; nothing to leave the choice to the X library.
 std::optional<std::string> composeTableInstead(const ComposeFacts& facts);
 
-// Before SDL starts: names the game's table in XCOMPOSEFILE where composeTableInstead says so.
-void preferTheGamesComposeTable();
+// Before SDL starts: names the game's table (`gamesTable`, where the install put it; empty for
+// none) in XCOMPOSEFILE where composeTableInstead says so.
+void preferTheGamesComposeTable(const std::string& gamesTable);
 
 }  // namespace hoplark

@@ -82,10 +82,10 @@ PlayerInputOptions inputOptions(SdlHostOptions& options) {
 
 // SDL itself, initialised before and shut down after everything that uses it.
 struct SdlHost::Session {
-  Session() {
+  explicit Session(const SdlHostOptions& options) {
     SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");  // until the window knows its display's rate
     declineSessionBusAutolaunch();
-    preferTheGamesComposeTable();
+    preferTheGamesComposeTable(options.composeTable);
     skipUnreachableWayland();
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       throw SdlHostError(std::string("no display could be opened (") + SDL_GetError() +
@@ -110,7 +110,7 @@ struct SdlHost::Session {
 
 SdlHost::SdlHost(SdlHostOptions options)
     : options_(std::move(options)),
-      session_(std::make_unique<Session>()),
+      session_(std::make_unique<Session>(options_)),
       video_(std::make_unique<SdlVideo>()),
       audio_(std::make_unique<SdlAudio>()),
       pads_(std::make_unique<SdlGamepads>()),

@@ -75,6 +75,9 @@ struct SdlHostOptions {
   // Shown at the foot of the picture for a few seconds at the start (hoplark.ini's faults, for a
   // player who started from the menu and never sees the messages); empty for none.
   std::string notice;
+  // The game's table of compositions for the X input method (compose_table.h), where the
+  // install put it; empty for none.
+  std::string composeTable;
 };
 
 // No window could be opened.

@@ -4,6 +4,6 @@
 
 namespace hoplark {
 
-void preferTheGamesComposeTable() {}
+void preferTheGamesComposeTable(const std::string& /*gamesTable*/) {}
 
 }  // namespace hoplark
