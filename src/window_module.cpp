@@ -27,7 +27,7 @@ WindowEntry loadEntry(std::string& error) {
   // Kept to the end of the process: the window's libraries hold threads and handlers. The module
   // is linked to bind its own symbols as it loads, so that a program and a module that do not
   // match fail here with the reason; the libraries SDL brings bind theirs as their makers built
-  // them, most on first call, which spares some 5,000 lookups (0.6 ms) before the first picture.
+  // them, most on first call, which spares some 2,000 lookups (0.6 ms) before the first picture.
   void* module = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
   if (!module) {
     const char* why = ::dlerror();
