@@ -25,7 +25,9 @@ bool SdlVideo::open(int width, int height, bool fullscreen, bool aspect, bool in
   integerScale_ = integerScale;
   normalWidth_ = width;
   normalHeight_ = height;
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  // Shown once its way of drawing is chosen: SDL makes the window anew for OpenGL, and one shown
+  // before that would appear, vanish and appear again.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
   if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   window_ = SDL_CreateWindow("Hoplark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                              height, flags);
@@ -36,6 +38,7 @@ bool SdlVideo::open(int width, int height, bool fullscreen, bool aspect, bool in
     followFullscreen(true);  // without a window manager the request alone changes nothing
   }
   if (openRenderer(renderer)) {
+    SDL_ShowWindow(window_);
     if (!makeFrameTexture()) return false;
     if (fullscreen) followFullscreen(true);  // OpenGL may have made the window anew
     followDisplay();
@@ -45,10 +48,12 @@ bool SdlVideo::open(int width, int height, bool fullscreen, bool aspect, bool in
     return true;
   }
   if (renderer == Renderer::Gpu) return false;
+  SDL_ShowWindow(window_);
   // The window's own surface in the X server's shared memory, not a texture behind it.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   surface_ = std::make_unique<SurfacePicture>(window_, aspect_, integerScale_);
-  // Nothing is put out before the first picture, which then fills the whole window.
+  // Nothing but the still-black surface (surface_picture.cpp says why) is put out before the
+  // first picture, which then fills the whole window.
   return surface_->ok();
 }
 
