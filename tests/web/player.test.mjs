@@ -102,16 +102,22 @@ test('a gamepad walks by the window\'s rules; Start pauses and any button goes o
     const press = (button, down) => page.evaluate((b, d) => {
       window.testPad.buttons[b].pressed = d;
     }, button, down);
+    const tilt = (x) => page.evaluate((v) => { window.testPad.axes[0] = v; }, x);
+    // Held until the game has the press, then let go before it repeats: on a loaded machine a
+    // frame of the page, which reads the pad, may take longer than a short press.
+    const taken = async (hold, release) => {
+      const before = (await recordedEvents(page)).length;
+      await hold();
+      await page.waitForFunction((n) => window.hoplark.recording().split('\n')
+        .filter((line) => line.startsWith('@')).length > n, {}, before);
+      await release();
+    };
     const start = await figureX(page);
-    await press(15, true); // the d-pad's right, let go before it repeats
-    await sleep(100);
-    await press(15, false);
+    await taken(() => press(15, true), () => press(15, false)); // the d-pad's right
     await aStep();
     const stepped = await figureX(page);
     assert.ok(stepped > start + 6, `the d-pad walks right (${start} to ${stepped})`);
-    await page.evaluate(() => { window.testPad.axes[0] = -1; });
-    await sleep(150);
-    await page.evaluate(() => { window.testPad.axes[0] = 0; });
+    await taken(() => tilt(-1), () => tilt(0));
     await aStep();
     assert.ok(await figureX(page) < stepped - 6, 'the stick walks left');
 
