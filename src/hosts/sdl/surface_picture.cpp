@@ -1,18 +1,10 @@
 #include "hosts/sdl/surface_picture.h"
 
-#include <string_view>
 #include <system_error>
 
+#include "hosts/sdl/x11_window.h"
+
 namespace hoplark {
-
-namespace {
-
-bool onX11() {
-  const char* driver = SDL_GetCurrentVideoDriver();
-  return driver && std::string_view(driver) == "x11";
-}
-
-}  // namespace
 
 SurfacePicture::SurfacePicture(SDL_Window* window, bool aspect, bool integerScale)
     : window_(window), aspect_(aspect), integerScale_(integerScale) {}
@@ -44,7 +36,8 @@ void SurfacePicture::startTouching(SDL_Surface* surface) {
         for (std::size_t at = from; at < to; at += kPage) pixels[at] = pixels[at];
       });
     }
-    if (onX11()) touching_.emplace_back([window = window_] { SDL_UpdateWindowSurface(window); });
+    if (x11ConnectionFd(window_))
+      touching_.emplace_back([window = window_] { SDL_UpdateWindowSurface(window); });
   } catch (const std::system_error&) {
     // No thread to spare: the first drawing touches the memory itself.
   }
