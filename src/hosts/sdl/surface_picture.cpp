@@ -23,7 +23,9 @@ bool SurfacePicture::ok() {
 // read (on a virtual display some 3 ms for the default window, the whole of the first picture's
 // put): a third helper puts the surface out while it is still black, so that the server takes
 // those faults meanwhile too. The X library is made safe for threads by SDL, and nothing else
-// touches the window's surface until the first drawing.
+// touches the window's surface until the first drawing, which waits for the touches of its own
+// process's memory before it draws and for the server's put only before its own put: the server
+// may read the surface while it is drawn, as the picture then put out replaces what it showed.
 void SurfacePicture::startTouching(SDL_Surface* surface) {
   constexpr std::size_t kPage = 4096;
   auto* const pixels = static_cast<volatile std::uint8_t*>(surface->pixels);
@@ -37,7 +39,7 @@ void SurfacePicture::startTouching(SDL_Surface* surface) {
       });
     }
     if (x11ConnectionFd(window_))
-      touching_.emplace_back([window = window_] { SDL_UpdateWindowSurface(window); });
+      serverPut_.emplace([window = window_] { SDL_UpdateWindowSurface(window); });
   } catch (const std::system_error&) {
     // No thread to spare: the first drawing touches the memory itself.
   }
@@ -58,11 +60,15 @@ SDL_Surface* SurfacePicture::fit(bool& resized) {
 }
 
 void SurfacePicture::show(std::span<const std::uint32_t> picture, const Screen::Rows& rows) {
+  if (!drawn_) {
+    redraw(picture);
+    return;
+  }
   settle();
   bool resized = false;
   SDL_Surface* surface = fit(resized);
   if (!surface) return;
-  if (resized || !drawn_) {
+  if (resized) {
     redraw(picture);
     return;
   }
@@ -73,13 +79,17 @@ void SurfacePicture::show(std::span<const std::uint32_t> picture, const Screen::
 }
 
 void SurfacePicture::redraw(std::span<const std::uint32_t> picture) {
-  settle();
+  touching_.clear();
   bool resized = false;
   SDL_Surface* surface = fit(resized);
-  if (!surface) return;
+  if (!surface) {
+    settle();
+    return;
+  }
   fillLetterbox(surface);
   drawRows(surface, picture, Screen::Rows().set(), true);
   drawn_ = true;
+  serverPut_.reset();
   SDL_UpdateWindowSurface(window_);
 }
 

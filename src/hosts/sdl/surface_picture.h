@@ -36,7 +36,10 @@ class SurfacePicture {
   bool ok();
   // Waits for the helpers that get the first surface ready: before anything else asks SDL about
   // the window's surface or reads the window's events, which may change it.
-  void settle() { touching_.clear(); }
+  void settle() {
+    touching_.clear();
+    serverPut_.reset();
+  }
 
  private:
   // The window's surface, the layout and the scaler made anew when its size changed; nullptr
@@ -59,7 +62,8 @@ class SurfacePicture {
   std::optional<SharpScaler> scaler_;
   std::vector<std::uint32_t> converted_;  // one row, for a surface of another pixel format
   std::vector<SDL_Rect> rects_;
-  std::vector<std::jthread> touching_;  // mapping the first surface's memory meanwhile
+  std::vector<std::jthread> touching_;     // mapping the first surface's memory meanwhile
+  std::optional<std::jthread> serverPut_;  // the X server mapping it in its own meanwhile
 };
 
 }  // namespace hoplark
