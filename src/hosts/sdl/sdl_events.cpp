@@ -25,6 +25,7 @@ bool SdlHost::pumpEvents(MachinePort& machine) {
   if (const std::optional<PadCommand> repeat = pads_->repeat(padClock())) {
     key = input_.pad(machine, *repeat) || key;
   }
+  eventsRead_ = true;
   return key;
 }
 

@@ -28,6 +28,7 @@ class SdlGamepads {
   // Starts looking for gamepads, once: the pads plugged in already then arrive as events. The
   // window starts it after its first picture, which the search of the devices would hold back.
   void start();
+  bool started() const { return started_; }
   // Whether the event is a gamepad's; if so, what it does (nothing for most).
   bool handles(const SDL_Event& event, std::int64_t nowMs, std::optional<PadCommand>& command);
   // A held direction's or jump's repeat, when due.

@@ -37,8 +37,12 @@ constexpr auto kWakeForEvents = 4ms;
 // makes the speaker's samples (250 ms), so that a late wake leaves the model no further behind.
 constexpr auto kIdlePump = 200ms;
 // With sound the speaker is rendered this far ahead, which covers a model late by far more than
-// a frame.
+// a frame. At the start, until the window's one-off waits just after its first picture are over
+// (the search for gamepads begun, the first reading of the events), further: on an idle machine
+// they hold the game's thread a few milliseconds, but on a busy one they have held it 45 ms
+// together, past the usual lookahead, and the title's tune then had a gap.
 constexpr std::int64_t kSoundLookaheadMicros = 50000;
+constexpr std::int64_t kSoundLookaheadAtStartMicros = 250000;
 // How long the title names the keys F1 and F2 at the start.
 constexpr auto kKeysInTheTitle = 5s;
 
@@ -225,7 +229,8 @@ void SdlHost::audio(std::span<const std::int16_t> samples) {
 // Ahead of the model by more than the device's lead: a model late by that much still leaves no
 // gap, only a change it makes then comes late.
 std::int64_t SdlHost::soundLookahead() const {
-  return audio_->isOpen() ? kSoundLookaheadMicros : 0;
+  if (!audio_->isOpen()) return 0;
+  return eventsRead_ && pads_->started() ? kSoundLookaheadMicros : kSoundLookaheadAtStartMicros;
 }
 
 void SdlHost::audioAhead(std::span<const std::int16_t> samples) {
