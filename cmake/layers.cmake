@@ -36,7 +36,7 @@ hoplark_layer(app      app             USES platform machine)
 hoplark_layer(headless hosts/headless  USES app machine)
 hoplark_layer(sdl      hosts/sdl       USES app machine  WHEN HOPLARK_SDL
                                        POSIX x11_window.cpp x11_atoms.cpp session_bus.cpp
-                                             hang_up.cpp compose_table.cpp)
+                                             hang_up.cpp compose_table.cpp pulse_sound.cpp)
 hoplark_layer(web      hosts/web       USES app machine  NATIVE web_keys.cpp web_gamepads.cpp)
 hoplark_layer(libretro hosts/libretro  USES app machine  WHEN HOPLARK_LIBRETRO)
 

@@ -15,7 +15,8 @@ file(RELATIVE_PATH HOPLARK_MODULE_FROM_PROGRAM /${CMAKE_INSTALL_BINDIR} /${HOPLA
 
 set_target_properties(hoplark_sdl PROPERTIES POSITION_INDEPENDENT_CODE ON)
 add_library(hoplark_window MODULE $<TARGET_OBJECTS:hoplark_sdl>)
-target_link_libraries(hoplark_window PRIVATE hoplark_options SDL2::SDL2 X11::X11 ${CMAKE_DL_LIBS})
+target_link_libraries(hoplark_window PRIVATE hoplark_options SDL2::SDL2 X11::X11 PkgConfig::PULSE
+                                             ${CMAKE_DL_LIBS})
 # Its own symbols are bound as it loads, whatever the program asks of dlopen: a module that does
 # not match the program fails to load, with the reason, rather than in the middle of a game.
 target_link_options(hoplark_window PRIVATE "LINKER:-z,now")

@@ -2,12 +2,13 @@
 # Installs the Debian packages that building, playing and testing Hoplark need, when any is missing.
 set -euo pipefail
 
-packages=(build-essential cmake clang-format pkg-config libsdl2-dev libx11-dev googletest libgtest-dev
+packages=(build-essential cmake clang-format pkg-config libsdl2-dev libx11-dev libpulse-dev googletest libgtest-dev
           libbenchmark-dev zlib1g-dev libpng-dev console-data)
 for option in "$@"; do
   case "$option" in
     --test) packages+=(xvfb xauth xdotool clang libclang-rt-14-dev desktop-file-utils groff-base
-                   appstream lintian dpkg-dev openbox x11-utils libxtst-dev) ;;
+                   appstream lintian dpkg-dev openbox x11-utils libxtst-dev pulseaudio
+                   pulseaudio-utils) ;;
     # The libretro core (libretro.h) and its tests in Debian's RetroArch, which needs a session bus.
     --libretro) packages+=(retroarch-dev retroarch dbus) ;;
     # The browser build (Emscripten, whose optimiser needs acorn) and its tests (Chromium, npm).

@@ -40,11 +40,26 @@ void SdlAudio::open(std::function<void(std::string_view)> say) {
   period_ = kPeriod;
   feed_ = std::make_unique<SoundFeed>(period_);
   state_ = State::Opening;
-  opener_ = std::thread(&SdlAudio::openDevice, this);
+  // A driver named for SDL is SDL's to open; the game's own stream is tried first otherwise.
+  const char* named = std::getenv("SDL_AUDIODRIVER");
+  const bool ownStream = named == nullptr || *named == '\0';
+  opener_ = std::thread(&SdlAudio::openDevice, this, ownStream);
+}
+
+void SdlAudio::openDevice(bool ownStream) {
+  std::string whyNot;
+  if (ownStream) {
+    if (std::unique_ptr<PulseSound> stream = openPulseSound(whyNot)) {
+      pulse_ = std::move(stream);
+      state_ = State::Open;
+      return;
+    }
+  }
+  openSdlDevice();
 }
 
 // SDL's error is the calling thread's: each failure is read here, where it happened.
-void SdlAudio::openDevice() {
+void SdlAudio::openSdlDevice() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     error_ = SDL_GetError();
     state_ = State::Failed;
@@ -92,8 +107,34 @@ std::optional<std::string> SdlAudio::takeFailure() {
   return error_;
 }
 
+// The first call to see the game's own stream open hands it what came while it was opened.
+PulseSound* SdlAudio::pulse() {
+  if (state_.load() == State::Opening) return nullptr;
+  if (!pulse_) {
+    early_ = {};
+    earlyAhead_ = {};
+    return nullptr;
+  }
+  if (!earlyHandedOver_) {
+    earlyHandedOver_ = true;
+    const std::lock_guard lock(mutex_);
+    if (clockSet_) pulse_->setClock(anchorReal_, anchorModel_);
+    pulse_->play(early_);
+    if (!earlyAhead_.empty()) pulse_->playAhead(earlyAhead_);
+    if (earlyQuiet_) pulse_->quietAhead();
+    early_ = {};
+    earlyAhead_ = {};
+  }
+  return pulse_.get();
+}
+
 SdlAudio::~SdlAudio() {
   finishOpening();
+  if (pulse_) {
+    if (std::getenv("HOPLARK_REPORT") && say_) say_(pulse_->report());
+    pulse_.reset();
+    return;
+  }
   if (device_ == 0) return;
   SDL_CloseAudioDevice(device_);
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -103,6 +144,7 @@ SdlAudio::~SdlAudio() {
 }
 
 void SdlAudio::setClock(Clock::time_point real, std::int64_t model) {
+  if (PulseSound* stream = pulse()) return stream->setClock(real, model);
   if (!isOpen()) return;
   const std::lock_guard lock(mutex_);
   anchorReal_ = real;
@@ -111,21 +153,38 @@ void SdlAudio::setClock(Clock::time_point real, std::int64_t model) {
 }
 
 void SdlAudio::play(std::span<const std::int16_t> samples) {
+  if (PulseSound* stream = pulse()) return stream->play(samples);
   if (!isOpen()) return;
+  if (state_.load() == State::Opening) {
+    early_.insert(early_.end(), samples.begin(), samples.end());
+    earlyAhead_.clear();
+    earlyQuiet_ = false;
+  }
   const std::lock_guard lock(mutex_);
   feed_->push(samples, Clock::now());
 }
 
 void SdlAudio::playAhead(std::span<const std::int16_t> samples) {
+  if (PulseSound* stream = pulse()) return stream->playAhead(samples);
   if (!isOpen()) return;
+  if (state_.load() == State::Opening) {
+    earlyAhead_.assign(samples.begin(), samples.end());
+    earlyQuiet_ = false;
+  }
   const std::lock_guard lock(mutex_);
   feed_->pushAhead(samples, Clock::now());
 }
 
 void SdlAudio::quietAhead() {
+  if (PulseSound* stream = pulse()) return stream->quietAhead();
   if (!isOpen()) return;
+  earlyQuiet_ = true;
   const std::lock_guard lock(mutex_);
   feed_->quietAhead();
+}
+
+void SdlAudio::handOver() {
+  if (PulseSound* stream = pulse()) stream->handOver();
 }
 
 void SdlAudio::callback(void* self, Uint8* stream, int bytes) {
@@ -148,6 +207,7 @@ void SdlAudio::fill(std::span<std::int16_t> out) {
 
 void SdlAudio::pause() {
   finishOpening();
+  if (PulseSound* stream = pulse()) return stream->pause();
   if (device_ == 0) return;
   SDL_PauseAudioDevice(device_, 1);
   const std::lock_guard lock(mutex_);
@@ -156,6 +216,9 @@ void SdlAudio::pause() {
 }
 
 void SdlAudio::newGame() {
+  if (PulseSound* stream = pulse()) return stream->newGame();
+  early_.clear();
+  earlyAhead_.clear();
   if (device_ == 0) return;
   SDL_PauseAudioDevice(device_, 1);
   const std::lock_guard lock(mutex_);
@@ -165,6 +228,7 @@ void SdlAudio::newGame() {
 
 void SdlAudio::resume() {
   finishOpening();
+  if (pulse()) return;  // placed afresh when the next samples come
   if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
 }
 

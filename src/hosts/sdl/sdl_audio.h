@@ -4,6 +4,9 @@
 // frames, or what the device grants, and 3 ms) behind it. The sound neither lags the picture
 // nor drifts from it, whatever pace the device keeps.
 //
+// Where a PulseAudio server runs and no SDL driver is named (SDL_AUDIODRIVER), the game's own
+// stream to it plays instead (pulse_sound.h): no callback and no thread of its own.
+//
 // The device is opened on a thread of its own, started before the window opens: finding the
 // sound system (or finding none) takes from a few to over a hundred milliseconds, and the
 // window's first picture waits for none of it. The samples handed in meanwhile are kept, so
@@ -26,8 +29,10 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "app/sound_feed.h"
+#include "hosts/sdl/pulse_sound.h"
 
 namespace hoplark {
 
@@ -54,6 +59,9 @@ class SdlAudio {
   // The speaker is quiet past what was handed in ahead, until the next samples come: a model
   // asleep at a key wait meanwhile owes the device nothing.
   void quietAhead();
+  // The game's thread is about to sleep: what the game's own stream has not yet written goes out
+  // now (a device with a callback of its own takes it when it asks).
+  void handOver();
   // Stops the device and drops what it still had to play, so that no stale sound follows a
   // pause; resume starts it again (after the clock is set anew).
   void pause();
@@ -66,7 +74,9 @@ class SdlAudio {
   enum class State { Closed, Opening, Open, Failed };
   static void callback(void* self, Uint8* stream, int bytes);
   void fill(std::span<std::int16_t> out);
-  void openDevice();     // on the opening thread
+  void openDevice(bool ownStream);  // on the opening thread
+  void openSdlDevice();  // on the opening thread, where the game's own stream found no server
+  PulseSound* pulse();   // the game's own stream, once it is open
   void finishOpening();  // waits for the opening thread, if it still runs
 
   std::atomic<State> state_ = State::Closed;
@@ -78,6 +88,12 @@ class SdlAudio {
   std::function<void(std::string_view)> say_;
   std::mutex mutex_;  // the feed and the clock, shared with the device's thread
   std::unique_ptr<SoundFeed> feed_;
+  std::unique_ptr<PulseSound> pulse_;  // written by the opening thread, used once it is done
+  // While the stream is being opened: what it is to play from its first note, once it is open.
+  std::vector<std::int16_t> early_;
+  std::vector<std::int16_t> earlyAhead_;
+  bool earlyQuiet_ = false;
+  bool earlyHandedOver_ = false;
   bool clockSet_ = false;
   Clock::time_point anchorReal_;
   std::int64_t anchorModel_ = 0;

@@ -309,6 +309,7 @@ void SdlHost::follow(MachinePort& machine, const Pacer::Step& step) {
       clockToSound();
       break;
     case Pacer::Step::Kind::Sleep:
+      audio_->handOver();
       sleepUntil(machine, step.until);
       break;
   }
@@ -367,6 +368,7 @@ std::int64_t SdlHost::idleUntil(MachinePort& machine) {
     return machine.now();
   }
   audio_->quietAhead();
+  audio_->handOver();
   const std::int64_t limit = input_.nextAtKeyWait();
   // Reckoned from where the model stands: a model a little behind real time wakes sooner.
   auto wake = pacer_.realTimeOf(machine.now()) + kIdlePump;
