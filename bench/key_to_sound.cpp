@@ -5,6 +5,11 @@
 // prints one line for each press: the milliseconds from the press to the driver's write that
 // held the first loud sample after it, or "-" when none came after quiet. The game's own delay
 // before its answer is in the figure; bench/run shows it apart. Exits 1 when no window came.
+//
+// With HOPLARK_KEY_TO_SOUND_MONITOR naming a PulseAudio monitor source, the command plays through
+// the server as it would by itself, and what the server plays comes into the FIFO from parec
+// instead: the moment a sample is heard is when the sink renders it, a millisecond or so ahead
+// of its playing, plus parec's own short wait.
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -126,8 +131,22 @@ int main(int argc, char** argv) {
   }
   XSetErrorHandler(ignoreErrors);
   const std::set<Window> before = topLevelWindows(display);
-  setenv("SDL_AUDIODRIVER", "disk", 1);
-  setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
+  const char* monitor = std::getenv("HOPLARK_KEY_TO_SOUND_MONITOR");
+  pid_t recorder = -1;
+  if (monitor && *monitor) {
+    recorder = fork();
+    if (recorder == 0) {
+      const int out = ::open(fifo.c_str(), O_WRONLY);
+      if (out < 0 || dup2(out, STDOUT_FILENO) < 0) _exit(126);
+      const std::string device = std::string("--device=") + monitor;
+      execlp("parec", "parec", device.c_str(), "--raw", "--format=s16le", "--rate=48000",
+             "--channels=1", "--latency-msec=1", static_cast<char*>(nullptr));
+      _exit(127);
+    }
+  } else {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", fifo.c_str(), 1);
+  }
   const pid_t child = fork();
   if (child == 0) {
     execvp(argv[3], argv + 3);
@@ -159,6 +178,10 @@ int main(int argc, char** argv) {
   }
   kill(child, SIGTERM);
   waitpid(child, nullptr, 0);
+  if (recorder > 0) {
+    kill(recorder, SIGTERM);
+    waitpid(recorder, nullptr, 0);
+  }
   // The reader ends when the driver's end of the FIFO closes; one that never opened is let go.
   const int unblock = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
   if (unblock >= 0) ::close(unblock);

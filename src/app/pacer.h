@@ -56,7 +56,8 @@ class Pacer {
 
   explicit Pacer(bool sound = false) : sound_(sound) {}
 
-  // The sound device failed after all: the pace is kept as without sound from here on.
+  // The sound device failed after all, or needs no pace of its own (one that can be written
+  // again where it has not yet played): the pace is kept as without sound from here on.
   void soundOff() { sound_ = false; }
 
   bool anchored() const { return anchored_; }

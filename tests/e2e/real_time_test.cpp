@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/pulse_server.h"
 #include "support/x_session.h"
 
 namespace hoplark {
@@ -130,6 +131,33 @@ TEST(RealTime, AWindowRunKeepsToRealTimeAndItsSoundWhileEveryCoreIsBusy) {
   EXPECT_GT(sound.tones, 10) << program.err();
   EXPECT_LE(sound.worstLatencyMs, 20.0) << program.err();
   EXPECT_EQ(sound.underruns, 0) << program.err();
+}
+
+// The same through a PulseAudio server of the test's own, with no SDL driver named: the game's
+// own stream plays, the pace holds, the server never runs out, and it plays the game's sound.
+TEST(RealTime, TheGamesOwnStreamToAPulseAudioServerKeepsItsSoundWhileEveryCoreIsBusy) {
+  if (programPath().empty()) GTEST_SKIP() << "HOPLARK_BINARY is not set";
+  if (!PulseServer::installed()) GTEST_SKIP() << "no pulseaudio (scripts/setup.sh --test)";
+  XSession x;
+  ASSERT_TRUE(x.ok()) << x.error();
+  const fs::path folder = testFolder();
+  writeFile(folder / "play.keys", "idle Space\nidle Space\nidle \"5\"\nidle Enter\n@15 quit\n");
+  PulseServer server(folder);
+  ASSERT_TRUE(server.ready()) << "the test's own PulseAudio server did not start";
+  Environment env;
+  env.unset("SDL_AUDIODRIVER");
+  env.set("HOPLARK_REPORT", "1");
+  ProcessorHog hog(30s);
+  Process program = x.start({"--seed", "3", "--input", "play.keys"}, folder);
+  ASSERT_EQ(program.wait(40s), 0) << program.err();
+
+  const PaceReport pace = readPaceReport(program.err());
+  EXPECT_NEAR(pace.modelSeconds, 15.0, 0.05) << program.err();
+  EXPECT_LE(pace.realSeconds, pace.modelSeconds * 1.02) << program.err();
+  EXPECT_TRUE(contains(program.err(), "hoplark: sound: PulseAudio,")) << program.err();
+  EXPECT_EQ(readSoundReport(program.err()).underruns, 0) << program.err();
+  // The title's tune and the play's sounds: a tenth of a second of loud samples at the least.
+  EXPECT_GT(loudSamples(server.recording(), 400), 4800) << program.err();
 }
 
 }  // namespace

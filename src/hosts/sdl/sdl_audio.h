@@ -45,6 +45,8 @@ class SdlAudio {
   ~SdlAudio();
   // Whether the device plays or is still being opened.
   bool isOpen() const;
+  // Whether the game's own stream plays (pulse_sound.h), which keeps no pace of its own.
+  bool ownStream() const { return state_.load() == State::Open && pulse_ != nullptr; }
   // Whether the opening has ended, one way or the other.
   bool settled() const { return state_.load() != State::Opening; }
   // Once, after an opening that failed: the reason.

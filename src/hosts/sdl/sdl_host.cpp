@@ -168,7 +168,7 @@ WindowState SdlHost::windowStateAtStart() const {
 
 std::int64_t SdlHost::deadline() const {
   const std::int64_t script = input_.deadline();
-  if (!audio_->isOpen()) return script;
+  if (!audio_->isOpen() || audio_->ownStream()) return script;
   return std::min(script, halfFrame_);
 }
 
@@ -211,6 +211,10 @@ void SdlHost::startPadsWhenDue() {
     say("no sound (" + *failure + ")");
     pacer_.soundOff();
   }
+  // The game's own stream keeps no pace of its own: its samples ahead cover a model a frame
+  // ahead, and a change is written again before it is heard. The pace is the muted one, which
+  // wakes a third less often in play.
+  if (audio_->ownStream()) pacer_.soundOff();
   pads_->start();
 }
 
