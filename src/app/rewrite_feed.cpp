@@ -1,11 +1,26 @@
 #include "app/rewrite_feed.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace hoplark {
 
 std::int16_t& RewriteFeed::slot(std::int64_t at) {
   return ring_[static_cast<std::size_t>(at & (kRingSamples - 1))];
+}
+
+std::int16_t RewriteFeed::slot(std::int64_t at) const {
+  return ring_[static_cast<std::size_t>(at & (kRingSamples - 1))];
+}
+
+bool RewriteFeed::quietAround(std::int64_t at) const {
+  constexpr std::int64_t kSpan = kRate / 100;
+  constexpr int kQuiet = 64;
+  if (at - kSpan < known_ - kRingSamples || at + kSpan > known_) return false;
+  for (std::int64_t i = at - kSpan; i < at + kSpan; ++i) {
+    if (std::abs(static_cast<int>(slot(i))) >= kQuiet) return false;
+  }
+  return true;
 }
 
 // Each sample the device holds that now differs marks where the next write must begin.

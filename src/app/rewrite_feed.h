@@ -41,6 +41,10 @@ class RewriteFeed {
   // What the device is to be given now, if anything; from then on it holds it.
   std::optional<Write> take();
 
+  // Whether the speaker is quiet for 10 ms either side of model sample `at`, as far as is known:
+  // a place to move the device's timeline where no one hears it.
+  bool quietAround(std::int64_t at) const;
+
   // The end of the final samples, and of all that is known.
   std::int64_t written() const { return written_; }
   std::int64_t known() const { return known_; }
@@ -49,6 +53,7 @@ class RewriteFeed {
   static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
   void store(std::int64_t at, std::span<const std::int16_t> samples);
   std::int16_t& slot(std::int64_t at);
+  std::int16_t slot(std::int64_t at) const;
 
   // What is known of each sample; below held_ and dirty_, also what the device holds.
   std::vector<std::int16_t> ring_ = std::vector<std::int16_t>(kRingSamples, 0);

@@ -90,5 +90,19 @@ TEST(RewriteFeed, APlaceAheadOfTheModelIsWrittenFromThePlaceOn) {
   EXPECT_FALSE(feed.take()) << "an unplaced device is given nothing";
 }
 
+// The device's timeline is moved only where the speaker is quiet for 10 ms either side, as far
+// as is known.
+TEST(RewriteFeed, IsQuietAroundASampleOnlyWhereAllKnownSamplesNearItAre) {
+  RewriteFeed feed;
+  feed.push(run(0, 2000));
+  feed.push(run(3000, 1));  // sample 2000
+  feed.push(run(0, 2000));
+  EXPECT_TRUE(feed.quietAround(1000));
+  EXPECT_FALSE(feed.quietAround(1600)) << "the loud sample is within 10 ms";
+  EXPECT_FALSE(feed.quietAround(2300));
+  EXPECT_TRUE(feed.quietAround(2600));
+  EXPECT_FALSE(feed.quietAround(3800)) << "what follows 4001 is not known yet";
+}
+
 }  // namespace
 }  // namespace hoplark

@@ -21,11 +21,20 @@ constexpr int kBytes = 2;  // one 16-bit sample a frame
 // The server is asked to keep this much in its sink, as SDL's one period of 256 frames would.
 constexpr std::uint32_t kTargetBytes = 256 * kBytes;
 // A placing writes this far past where the server reads: the model's next samples land there
-// unread, though the game's thread may come to a sync a little late.
-constexpr std::int64_t kMarginBytes = std::int64_t{kRate} * 3 / 1000 * kBytes;
+// unread, though the game's thread may come to a sync a little late (with every core busy, 3 ms
+// left a few changes late each minute; 6 ms none).
+constexpr std::int64_t kMarginBytes = std::int64_t{kRate} * 7 / 1000 * kBytes;
+// Until the window's start is over (its one-off waits held the game's thread 45 ms on a busy
+// machine), a wider margin; the stream comes closer where the speaker is next quiet, or after
+// two seconds.
+constexpr std::int64_t kStartMarginBytes = std::int64_t{kRate} * 25 / 1000 * kBytes;
+constexpr auto kCloserAtLatest = 2s;
 // How far the lag may stray (the server's clock running apart from the real one) before the
-// sound is placed afresh.
-constexpr double kStrayMicros = 4000;
+// sound is placed afresh: a server that reads ahead eats the margin, and is placed again soon,
+// where the speaker is quiet if it can wait; one that falls behind only adds latency.
+constexpr double kEarlyStrayMicros = 1000;
+constexpr double kEarlyStrayAtMostMicros = 2500;
+constexpr double kLateStrayMicros = 4000;
 constexpr auto kOpenTimeout = 3s;
 constexpr int kPumpsAtMost = 16;
 // In a busy stretch the samples go out at least this often, though the thread does not sleep.
@@ -59,6 +68,7 @@ class PulseStream final : public PulseSound {
   void playAhead(std::span<const std::int16_t> samples) override;
   void quietAhead() override { quiet_ = true; }
   void handOver() override;
+  void startIsOver() override;
   void pause() override;
   void newGame() override;
 
@@ -88,12 +98,15 @@ class PulseStream final : public PulseSound {
   bool clockSet_ = false;
   Clock::time_point anchorReal_;
   std::int64_t anchorModel_ = 0;
-  bool onRead_ = false;        // the next write is placed by where the server reads
-  bool lost_ = false;          // the server ran out and stopped reading
-  bool quiet_ = false;         // the model sleeps with the speaker quiet: running out is no fault
-  std::int64_t placedAt_ = 0;  // the model sample placed just past where the server read
-  std::int64_t serverAt_ = 0;  // the model sample at the server's write index
-  std::optional<double> lag_;  // microseconds, measured after each placing
+  bool onRead_ = false;          // the next write is placed by where the server reads
+  bool lost_ = false;            // the server ran out and stopped reading
+  bool quiet_ = false;           // the model sleeps with the speaker quiet: running out is no fault
+  std::int64_t placedAt_ = 0;    // the model sample placed just past where the server read
+  std::int64_t serverAt_ = 0;    // the model sample at the server's write index
+  std::optional<double> lag_;    // microseconds, measured after each placing
+  bool starting_ = true;         // the window's start is not over yet
+  bool placedStarting_ = false;  // the last placing had the start's margin
+  Clock::time_point startOver_;
   Clock::time_point handedOver_;
   Clock::time_point checked_;
   PulseSoundStats stats_;
@@ -253,6 +266,7 @@ void PulseStream::handOver() {
 
 // The sample due now goes just past where the server reads.
 void PulseStream::place(Clock::time_point now) {
+  placedStarting_ = starting_;
   placedAt_ = modelSampleAt(now);
   feed_.placeAt(placedAt_);
   onRead_ = true;
@@ -290,7 +304,16 @@ void PulseStream::keepPlace(Clock::time_point now) {
     stats_.readAheadMs = read->sinkMicros / 1000;
     return;
   }
-  if (std::abs(lag - *lag_) > kStrayMicros) place(now);
+  const double early = *lag_ - lag;
+  const bool quiet = feed_.quietAround(modelSampleAt(now));
+  if (placedStarting_ && !starting_ && (quiet || now - startOver_ >= kCloserAtLatest)) {
+    place(now);
+    return;
+  }
+  if (early > kEarlyStrayAtMostMicros || (early > kEarlyStrayMicros && quiet) ||
+      lag - *lag_ > kLateStrayMicros) {
+    place(now);
+  }
 }
 
 void PulseStream::write(const RewriteFeed::Write& write) {
@@ -298,7 +321,7 @@ void PulseStream::write(const RewriteFeed::Write& write) {
   std::int64_t offset = 0;
   pa_seek_mode_t mode = PA_SEEK_RELATIVE;
   if (onRead_) {
-    offset = kMarginBytes + (write.at - placedAt_) * kBytes;
+    offset = (placedStarting_ ? kStartMarginBytes : kMarginBytes) + (write.at - placedAt_) * kBytes;
     mode = PA_SEEK_RELATIVE_ON_READ;
     onRead_ = false;
   } else {
@@ -313,6 +336,11 @@ void PulseStream::write(const RewriteFeed::Write& write) {
                   offset, mode);
   serverAt_ = write.at + n;
   ++stats_.writes;
+}
+
+void PulseStream::startIsOver() {
+  starting_ = false;
+  startOver_ = Clock::now();
 }
 
 // What the server still had to play is dropped: no stale sound after a pause. The stream plays

@@ -33,6 +33,8 @@ class PulseSound {
   // The samples handed in are written at the latest here, before the game's thread sleeps, and
   // otherwise every few milliseconds of a busy stretch.
   virtual void handOver() = 0;
+  // The window's start is over: its one-off waits, which a wider margin covers until then.
+  virtual void startIsOver() = 0;
   virtual void pause() = 0;
   virtual void newGame() = 0;
 

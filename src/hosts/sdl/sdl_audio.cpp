@@ -187,6 +187,10 @@ void SdlAudio::handOver() {
   if (PulseSound* stream = pulse()) stream->handOver();
 }
 
+void SdlAudio::startIsOver() {
+  if (PulseSound* stream = pulse()) stream->startIsOver();
+}
+
 void SdlAudio::callback(void* self, Uint8* stream, int bytes) {
   static_cast<SdlAudio*>(self)->fill(
       {reinterpret_cast<std::int16_t*>(stream), static_cast<std::size_t>(bytes) / 2});

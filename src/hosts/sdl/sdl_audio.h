@@ -64,6 +64,8 @@ class SdlAudio {
   // The game's thread is about to sleep: what the game's own stream has not yet written goes out
   // now (a device with a callback of its own takes it when it asks).
   void handOver();
+  // The window's start is over (the first picture, the gamepads' search, the first events).
+  void startIsOver();
   // Stops the device and drops what it still had to play, so that no stale sound follows a
   // pause; resume starts it again (after the clock is set anew).
   void pause();

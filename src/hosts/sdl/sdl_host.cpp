@@ -300,6 +300,10 @@ void SdlHost::sync(MachinePort& machine, SyncPoint point) {
                           pumpEvents(machine);
   restoreTitleWhenDue();
   showWaitingPicture(machine);
+  if (!startOverSaid_ && eventsRead_ && pads_->started()) {
+    startOverSaid_ = true;
+    audio_->startIsOver();
+  }
   input_.sync(machine, point);
   // A key that just arrived goes to the game at once; the pace is kept at the next sync.
   if (!keyArrived) follow(machine, pacer_.keep(momentOf(machine), point));

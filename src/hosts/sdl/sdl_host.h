@@ -170,6 +170,7 @@ class SdlHost : public WindowHost, private WindowActions {
   bool pictureWaiting_ = false;         // a picture was dropped while the model ran late
   bool pictureShown_ = false;           // the first picture went to the window
   bool eventsRead_ = false;             // the window's events were read once
+  bool startOverSaid_ = false;          // the sound was told the start is over
   std::optional<WindowState> atStart_;  // the window as it stood then
   std::int64_t frameSeen_ = 0;          // the next frame boundary at the last sync
   std::int64_t lastSync_ = 0;           // model time at the last sync
