@@ -20,21 +20,34 @@ constexpr int kRate = RewriteFeed::kRate;
 constexpr int kBytes = 2;  // one 16-bit sample a frame
 // The server is asked to keep this much in its sink, as SDL's one period of 256 frames would.
 constexpr std::uint32_t kTargetBytes = 256 * kBytes;
+constexpr std::int64_t bytesOfMs(double ms) {
+  return static_cast<std::int64_t>(ms * kRate / 1000) * kBytes;
+}
 // A placing writes this far past where the server reads: the model's next samples land there
 // unread, though the game's thread may come to a sync a little late (with every core busy, 3 ms
-// left a few changes late each minute; 6 ms none).
-constexpr std::int64_t kMarginBytes = std::int64_t{kRate} * 7 / 1000 * kBytes;
+// left a few changes late each minute; 7 ms one in several minutes).
+constexpr std::int64_t kMarginBytes = bytesOfMs(7);
+// A change written again within this much of where the server reads (or past it: late) tells of a
+// game thread held nearly as long as the margin: the margin widens to leave this much after as
+// long a hold, and narrows again a millisecond at a time after a while with none.
+constexpr double kSpareMs = 3;
+constexpr std::int64_t kMarginAtMostBytes = bytesOfMs(30);
+constexpr std::int64_t kNarrowByBytes = bytesOfMs(1);
+constexpr auto kNarrowAfter = 10s;
 // Until the window's start is over (its one-off waits held the game's thread 45 ms on a busy
-// machine), a wider margin; the stream comes closer where the speaker is next quiet, or after
+// machine), a wider margin. A changed margin is placed where the speaker is next quiet, or after
 // two seconds.
-constexpr std::int64_t kStartMarginBytes = std::int64_t{kRate} * 25 / 1000 * kBytes;
-constexpr auto kCloserAtLatest = 2s;
+constexpr std::int64_t kStartMarginBytes = bytesOfMs(25);
+constexpr auto kNewMarginAtLatest = 2s;
 // How far the lag may stray (the server's clock running apart from the real one) before the
 // sound is placed afresh: a server that reads ahead eats the margin, and is placed again soon,
 // where the speaker is quiet if it can wait; one that falls behind only adds latency.
 constexpr double kEarlyStrayMicros = 1000;
 constexpr double kEarlyStrayAtMostMicros = 2500;
 constexpr double kLateStrayMicros = 4000;
+constexpr double msOfBytes(std::int64_t bytes) {
+  return static_cast<double>(bytes / kBytes) * 1000 / kRate;
+}
 constexpr auto kOpenTimeout = 3s;
 constexpr int kPumpsAtMost = 16;
 // In a busy stretch the samples go out at least this often, though the thread does not sleep.
@@ -50,6 +63,8 @@ struct PulseSoundStats {
   std::int64_t underruns = 0;    // the server ran out while the speaker was meant to sound
   std::int64_t lateChanges = 0;  // writes that began where the server had already read
   std::int64_t placings = 0;
+  std::optional<double> nearestMs;  // the least time a change came before the server read it
+  std::int64_t widestMarginBytes = kMarginBytes;
   std::vector<double> lagMs;  // from a sample's moment in model time to when it is heard
   double readAheadMs = 0;     // how far ahead of the speaker the server reads
 };
@@ -81,7 +96,10 @@ class PulseStream final : public PulseSound {
   void wake();
   void place(Clock::time_point now);
   void keepPlace(Clock::time_point now);
-  void write(const RewriteFeed::Write& write);
+  void write(const RewriteFeed::Write& write, Clock::time_point now);
+  void widenFor(double slackMs, Clock::time_point now);
+  void narrowWhenDue(Clock::time_point now);
+  std::int64_t wantedMargin() const { return starting_ ? kStartMarginBytes : margin_; }
   void stop();
   struct ServerRead {
     double at;  // the model sample the server reads next
@@ -98,15 +116,17 @@ class PulseStream final : public PulseSound {
   bool clockSet_ = false;
   Clock::time_point anchorReal_;
   std::int64_t anchorModel_ = 0;
-  bool onRead_ = false;          // the next write is placed by where the server reads
-  bool lost_ = false;            // the server ran out and stopped reading
-  bool quiet_ = false;           // the model sleeps with the speaker quiet: running out is no fault
-  std::int64_t placedAt_ = 0;    // the model sample placed just past where the server read
-  std::int64_t serverAt_ = 0;    // the model sample at the server's write index
-  std::optional<double> lag_;    // microseconds, measured after each placing
-  bool starting_ = true;         // the window's start is not over yet
-  bool placedStarting_ = false;  // the last placing had the start's margin
-  Clock::time_point startOver_;
+  bool onRead_ = false;        // the next write is placed by where the server reads
+  bool lost_ = false;          // the server ran out and stopped reading
+  bool quiet_ = false;         // the model sleeps with the speaker quiet: running out is no fault
+  std::int64_t placedAt_ = 0;  // the model sample placed just past where the server read
+  std::int64_t serverAt_ = 0;  // the model sample at the server's write index
+  std::optional<double> lag_;  // microseconds, measured after each placing
+  bool starting_ = true;       // the window's start is not over yet
+  std::int64_t margin_ = kMarginBytes;  // once the start is over
+  std::int64_t placedMargin_ = 0;       // the margin of the last placing
+  bool placedStarting_ = false;         // the last placing had the start's margin
+  Clock::time_point marginChanged_;     // when the margin wanted last changed
   Clock::time_point handedOver_;
   Clock::time_point checked_;
   PulseSoundStats stats_;
@@ -259,7 +279,7 @@ void PulseStream::handOver() {
   const bool placing = onRead_;
   const std::optional<RewriteFeed::Write> next = feed_.take();
   if (!next) return;
-  write(*next);
+  write(*next, now);
   if (placing) unref(pa_stream_update_timing_info(stream_, nullptr, nullptr));
   pa_mainloop_iterate(loop_, 0, nullptr);  // sends it, and reads what came
 }
@@ -267,6 +287,7 @@ void PulseStream::handOver() {
 // The sample due now goes just past where the server reads.
 void PulseStream::place(Clock::time_point now) {
   placedStarting_ = starting_;
+  placedMargin_ = wantedMargin();
   placedAt_ = modelSampleAt(now);
   feed_.placeAt(placedAt_);
   onRead_ = true;
@@ -306,7 +327,8 @@ void PulseStream::keepPlace(Clock::time_point now) {
   }
   const double early = *lag_ - lag;
   const bool quiet = feed_.quietAround(modelSampleAt(now));
-  if (placedStarting_ && !starting_ && (quiet || now - startOver_ >= kCloserAtLatest)) {
+  narrowWhenDue(now);
+  if (placedMargin_ != wantedMargin() && (quiet || now - marginChanged_ >= kNewMarginAtLatest)) {
     place(now);
     return;
   }
@@ -316,20 +338,22 @@ void PulseStream::keepPlace(Clock::time_point now) {
   }
 }
 
-void PulseStream::write(const RewriteFeed::Write& write) {
+void PulseStream::write(const RewriteFeed::Write& write, Clock::time_point now) {
   const auto n = static_cast<std::int64_t>(write.samples.size());
   std::int64_t offset = 0;
   pa_seek_mode_t mode = PA_SEEK_RELATIVE;
   if (onRead_) {
-    offset = (placedStarting_ ? kStartMarginBytes : kMarginBytes) + (write.at - placedAt_) * kBytes;
+    offset = placedMargin_ + (write.at - placedAt_) * kBytes;
     mode = PA_SEEK_RELATIVE_ON_READ;
     onRead_ = false;
   } else {
     offset = (write.at - serverAt_) * kBytes;
     // Written again from a sample the server has already read: that change comes late.
     if (offset < 0) {
-      const std::optional<ServerRead> read = serverRead();
-      if (read && static_cast<double>(write.at) < read->at) ++stats_.lateChanges;
+      if (const std::optional<ServerRead> read = serverRead()) {
+        if (static_cast<double>(write.at) < read->at) ++stats_.lateChanges;
+        widenFor((static_cast<double>(write.at) - read->at) * 1000 / kRate, now);
+      }
     }
   }
   pa_stream_write(stream_, write.samples.data(), static_cast<std::size_t>(n * kBytes), nullptr,
@@ -338,9 +362,29 @@ void PulseStream::write(const RewriteFeed::Write& write) {
   ++stats_.writes;
 }
 
+// A change written within kSpareMs of where the server reads, or past it, came of a game thread
+// held nearly as long as the margin or longer: the margin widens to leave kSpareMs after as long
+// a hold (one in the start's wider margin is the start's, and over with it).
+void PulseStream::widenFor(double slackMs, Clock::time_point now) {
+  stats_.nearestMs = std::min(stats_.nearestMs.value_or(slackMs), slackMs);
+  if (placedStarting_ || slackMs >= kSpareMs) return;
+  const std::int64_t wanted =
+      std::min(placedMargin_ + bytesOfMs(kSpareMs - slackMs), kMarginAtMostBytes);
+  if (wanted <= margin_) return;
+  margin_ = wanted;
+  marginChanged_ = now;
+  stats_.widestMarginBytes = std::max(stats_.widestMarginBytes, margin_);
+}
+
+void PulseStream::narrowWhenDue(Clock::time_point now) {
+  if (starting_ || margin_ <= kMarginBytes || now - marginChanged_ < kNarrowAfter) return;
+  margin_ = std::max(margin_ - kNarrowByBytes, kMarginBytes);
+  marginChanged_ = now;
+}
+
 void PulseStream::startIsOver() {
   starting_ = false;
-  startOver_ = Clock::now();
+  marginChanged_ = Clock::now();
 }
 
 // What the server still had to play is dropped: no stale sound after a pause. The stream plays
@@ -368,14 +412,19 @@ void PulseStream::newGame() {
 std::string PulseStream::report() const {
   std::vector<double> lags = stats_.lagMs;
   std::sort(lags.begin(), lags.end());
-  char line[256];
+  char nearest[64] = "none";
+  if (stats_.nearestMs) std::snprintf(nearest, sizeof nearest, "%.1f ms", *stats_.nearestMs);
+  char line[320];
   const double median = lags.empty() ? 0 : lags[lags.size() / 2];
   std::snprintf(line, sizeof line,
                 "sound: PulseAudio, lag %.1f/%.1f/%.1f ms (min/median/max of %zu placings), "
-                "the server reads %.1f ms ahead, %lld underruns in %lld writes, %lld late changes",
+                "the server reads %.1f ms ahead, margin %.0f to %.0f ms, a change at the nearest "
+                "%s before the server read it, %lld underruns in %lld writes, %lld late changes",
                 lags.empty() ? 0 : lags.front(), median, lags.empty() ? 0 : lags.back(),
-                lags.size(), stats_.readAheadMs, static_cast<long long>(stats_.underruns),
-                static_cast<long long>(stats_.writes), static_cast<long long>(stats_.lateChanges));
+                lags.size(), stats_.readAheadMs, msOfBytes(kMarginBytes),
+                msOfBytes(stats_.widestMarginBytes), nearest,
+                static_cast<long long>(stats_.underruns), static_cast<long long>(stats_.writes),
+                static_cast<long long>(stats_.lateChanges));
   return line;
 }
 

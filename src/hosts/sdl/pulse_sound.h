@@ -9,7 +9,8 @@
 //
 // Each sample keeps its place in model time on the real clock, a fixed lag behind it, measured
 // once the server says where it reads. A server that lost its place (an underrun, a model that
-// slept with the speaker quiet) or whose clock strayed from the real one is placed afresh.
+// slept with the speaker quiet) or whose clock strayed from the real one is placed afresh; so is
+// one whose game thread was once held nearly as long as the margin, with a wider margin.
 
 #include <chrono>
 #include <cstdint>
@@ -38,7 +39,8 @@ class PulseSound {
   virtual void pause() = 0;
   virtual void newGame() = 0;
 
-  // One line for measurements: the lag, how far ahead the server reads, underruns and late writes.
+  // One line for measurements: the lag, how far ahead the server reads, the margins, the change
+  // that came nearest to being late, underruns and late changes.
   virtual std::string report() const = 0;
 };
 
