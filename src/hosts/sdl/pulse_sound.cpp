@@ -25,8 +25,9 @@ constexpr std::int64_t bytesOfMs(double ms) {
 }
 // A placing writes this far past where the server reads: the model's next samples land there
 // unread, though the game's thread may come to a sync a little late (with every core busy, 3 ms
-// left a few changes late each minute; 7 ms one in several minutes).
-constexpr std::int64_t kMarginBytes = bytesOfMs(7);
+// left a few changes late each minute, 7 ms one every few minutes; 9 ms none in six). A key's
+// click is still heard sooner than through SDL's pulseaudio driver.
+constexpr std::int64_t kMarginBytes = bytesOfMs(9);
 // A change written again within this much of where the server reads (or past it: late) tells of a
 // game thread held nearly as long as the margin: the margin widens to leave this much after as
 // long a hold, and narrows again a millisecond at a time after a while with none.

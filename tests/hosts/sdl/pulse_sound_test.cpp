@@ -91,13 +91,13 @@ long lateChanges(const std::string& report) {
 }
 
 // Steps of 5 ms kept to real time: 200 ms of the tone, 200 ms quiet, 200 ms of the tone; before
-// step 20 the game's thread is held 14 ms, twice the margin, which leaves the writes that catch up
-// late, and before step 100 12 ms, which the margin widened meanwhile covers.
+// step 20 the game's thread is held 16 ms, past the margin, which leaves the writes that catch up
+// late, and before step 100 15 ms, which the margin widened meanwhile covers.
 TEST_F(PulseSoundTest, AThreadHeldPastTheMarginLeavesChangesLateOnceAndWidensIt) {
   sound->startIsOver();
 
   constexpr int kSteps = 120, kStep = 240;
-  const std::map<int, std::chrono::milliseconds> holds{{20, 14ms}, {100, 12ms}};
+  const std::map<int, std::chrono::milliseconds> holds{{20, 16ms}, {100, 15ms}};
   const auto start = Clock::now();
   sound->setClock(start, 0);
   auto due = start;
@@ -116,7 +116,10 @@ TEST_F(PulseSoundTest, AThreadHeldPastTheMarginLeavesChangesLateOnceAndWidensIt)
   const std::string report = sound->report();
   EXPECT_GE(lateChanges(afterTheFirstHold), 1) << afterTheFirstHold;
   EXPECT_EQ(lateChanges(report), lateChanges(afterTheFirstHold)) << report;
-  EXPECT_TRUE(contains(report, "margin 7 to 1")) << "widened by the first hold; " << report;
+  const std::string margins = "margin 9 to ";
+  ASSERT_TRUE(contains(report, margins)) << report;
+  EXPECT_GT(std::stol(report.substr(report.find(margins) + margins.size())), 9)
+      << "widened by the first hold; " << report;
   EXPECT_TRUE(contains(report, " 0 underruns")) << report;
 }
 
