@@ -11,21 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "support/environment.h"
 #include "support/x_session.h"
 
 namespace hoplark::testing {
-
-// Environment variables for this test's process, put back after it.
-class Environment {
- public:
-  void set(const std::string& name, const std::string& value);
-  void unset(const std::string& name);
-  ~Environment();
-
- private:
-  void keep(const std::string& name);
-  std::map<std::string, std::optional<std::string>> kept_;
-};
 
 // A silent stream keeps the null sink at a sound card's pace (a null sink that no stream asks for
 // less renders two seconds ahead), and parec records what the sink plays.

@@ -23,6 +23,9 @@ constexpr std::uint32_t kTargetBytes = 256 * kBytes;
 constexpr std::int64_t bytesOfMs(double ms) {
   return static_cast<std::int64_t>(ms * kRate / 1000) * kBytes;
 }
+constexpr double msOfBytes(std::int64_t bytes) {
+  return static_cast<double>(bytes / kBytes) * 1000 / kRate;
+}
 // A placing writes this far past where the server reads: the model's next samples land there
 // unread, though the game's thread may come to a sync a little late (with every core busy, 3 ms
 // left a few changes late each minute, 7 ms one every few minutes; 9 ms none in six). A key's
@@ -46,9 +49,6 @@ constexpr auto kNewMarginAtLatest = 2s;
 constexpr double kEarlyStrayMicros = 1000;
 constexpr double kEarlyStrayAtMostMicros = 2500;
 constexpr double kLateStrayMicros = 4000;
-constexpr double msOfBytes(std::int64_t bytes) {
-  return static_cast<double>(bytes / kBytes) * 1000 / kRate;
-}
 constexpr auto kOpenTimeout = 3s;
 constexpr int kPumpsAtMost = 16;
 // In a busy stretch the samples go out at least this often, though the thread does not sleep.
@@ -187,8 +187,8 @@ std::optional<std::string> PulseStream::open() {
   if (!connected || pa_context_get_state(context_) != PA_CONTEXT_READY) {
     return connected ? pa_strerror(pa_context_errno(context_)) : "the server did not answer";
   }
-  const pa_sample_spec spec{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(kRate), 1};
-  stream_ = pa_stream_new(context_, "Hoplark", &spec, nullptr);
+  const pa_sample_spec format{PA_SAMPLE_S16NE, static_cast<std::uint32_t>(kRate), 1};
+  stream_ = pa_stream_new(context_, "Hoplark", &format, nullptr);
   if (!stream_) return pa_strerror(pa_context_errno(context_));
   pa_stream_set_underflow_callback(stream_, &PulseStream::onUnderflow, this);
   // No prebuffering, and never corked: the stream plays from the start, silence until the first

@@ -107,21 +107,19 @@ std::optional<std::string> SdlAudio::takeFailure() {
   return error_;
 }
 
-// The first call to see the game's own stream open hands it what came while it was opened.
+// The first call to see the opening over hands the game's own stream, if it opened, what came
+// meanwhile; the samples kept for it are let go either way.
 PulseSound* SdlAudio::pulse() {
   if (state_.load() == State::Opening) return nullptr;
-  if (!pulse_) {
-    early_ = {};
-    earlyAhead_ = {};
-    return nullptr;
-  }
   if (!earlyHandedOver_) {
     earlyHandedOver_ = true;
-    const std::lock_guard lock(mutex_);
-    if (clockSet_) pulse_->setClock(anchorReal_, anchorModel_);
-    pulse_->play(early_);
-    if (!earlyAhead_.empty()) pulse_->playAhead(earlyAhead_);
-    if (earlyQuiet_) pulse_->quietAhead();
+    if (pulse_) {
+      const std::lock_guard lock(mutex_);
+      if (clockSet_) pulse_->setClock(anchorReal_, anchorModel_);
+      pulse_->play(early_);
+      if (!earlyAhead_.empty()) pulse_->playAhead(earlyAhead_);
+      if (earlyQuiet_) pulse_->quietAhead();
+    }
     early_ = {};
     earlyAhead_ = {};
   }

@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/environment.h"
 #include "support/scratch_folder.h"
 
 namespace hoplark {
@@ -30,28 +31,12 @@ using namespace std::chrono_literals;
 class AudioDriver {
  public:
   AudioDriver(const char* driver, const std::filesystem::path& file) {
-    keep("SDL_AUDIODRIVER", driver);
-    keep("SDL_DISKAUDIOFILE", file.c_str());
+    env_.set("SDL_AUDIODRIVER", driver);
+    env_.set("SDL_DISKAUDIOFILE", file.string());
   }
-  ~AudioDriver() {
-    for (const auto& [name, value] : kept_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-  AudioDriver(const AudioDriver&) = delete;
-  AudioDriver& operator=(const AudioDriver&) = delete;
 
  private:
-  void keep(const std::string& name, const char* value) {
-    const char* was = std::getenv(name.c_str());
-    kept_.emplace_back(name, was ? std::optional<std::string>(was) : std::nullopt);
-    setenv(name.c_str(), value, 1);
-  }
-  std::vector<std::pair<std::string, std::optional<std::string>>> kept_;
+  testing::Environment env_;
 };
 
 bool settlesWithin(const SdlAudio& audio, std::chrono::milliseconds limit) {

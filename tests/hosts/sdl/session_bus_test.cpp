@@ -12,37 +12,22 @@
 #include <optional>
 #include <string>
 
+#include "support/environment.h"
 #include "support/files.h"
 #include "support/scratch_folder.h"
 
 namespace hoplark {
 namespace {
 
-// Sets or clears an environment variable for one test and puts it back afterwards.
-class EnvironmentValue {
- public:
-  EnvironmentValue(const char* name, const std::optional<std::string>& value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old;
-    if (value) {
-      ::setenv(name, value->c_str(), 1);
-    } else {
-      ::unsetenv(name);
-    }
+// Sets `name` to `value`, or clears it where there is none, until `env` ends.
+void setOrClear(testing::Environment& env, const std::string& name,
+                const std::optional<std::string>& value) {
+  if (value) {
+    env.set(name, *value);
+  } else {
+    env.unset(name);
   }
-  ~EnvironmentValue() {
-    if (old_) {
-      ::setenv(name_, old_->c_str(), 1);
-    } else {
-      ::unsetenv(name_);
-    }
-  }
-  EnvironmentValue(const EnvironmentValue&) = delete;
-  EnvironmentValue& operator=(const EnvironmentValue&) = delete;
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+}
 
 // A listening socket at `path`, as a desktop's user bus.
 int listenAt(const std::string& path) {
@@ -79,10 +64,11 @@ TEST(SessionBus, AutolaunchIsDeclinedOnlyWhereNoBusCanBeFound) {
     }
     if (c.runtime == BusCase::RuntimeWithFileNamedBus)
       testing::writeFile(runtime.path() / "bus", "");
-    const EnvironmentValue address("DBUS_SESSION_BUS_ADDRESS", c.address);
-    const EnvironmentValue folder("XDG_RUNTIME_DIR", c.runtime == BusCase::NoRuntime
-                                                         ? std::nullopt
-                                                         : std::optional(runtime.path().string()));
+    testing::Environment env;
+    setOrClear(env, "DBUS_SESSION_BUS_ADDRESS", c.address);
+    setOrClear(
+        env, "XDG_RUNTIME_DIR",
+        c.runtime == BusCase::NoRuntime ? std::nullopt : std::optional(runtime.path().string()));
     EXPECT_EQ(declineSessionBusAutolaunch(), c.declined);
     const char* after = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (c.declined) {
